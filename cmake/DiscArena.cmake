@@ -1,0 +1,37 @@
+# Shared compile settings and helpers for every target of the project.
+
+add_library(discarena_options INTERFACE)
+target_compile_options(discarena_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+if(DISCARENA_WERROR)
+  target_compile_options(discarena_options INTERFACE -Werror)
+endif()
+if(DISCARENA_SANITIZE)
+  target_compile_options(discarena_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(discarena_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(discarena_options INTERFACE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(discarena_options INTERFACE
+  DISCARENA_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets")
+
+# discarena_library(NAME SOURCES... [DEPS targets...])
+# One static library per code folder; every library is also collected for the benchmarks.
+function(discarena_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC discarena_options ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY DISCARENA_LIBRARIES ${name})
+endfunction()
+
+# discarena_test(NAME SOURCES... [DEPS targets...])
+# One GoogleTest executable per test folder, registered with CTest case by case.
+function(discarena_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE discarena_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "DISCARENA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
