@@ -1,0 +1,168 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Transform::Transform(GameObject& owner) : gameObject_(&owner) { ShareAnchor(owner); }
+
+Transform* Transform::parent() const {
+  GameObject* p = gameObject_->parent_;
+  return p ? &p->transform_ : nullptr;
+}
+
+Vector3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 position) {
+  const Transform* p = parent();
+  localPosition_ = p ? p->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion rotation) {
+  const Transform* p = parent();
+  localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * rotation : rotation).normalized();
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+Vector3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::TransformPoint(Vector3 localPoint) const {
+  Vector3 point = localPosition_ + localRotation_ * Vector3::Scale(localScale_, localPoint);
+  const Transform* p = parent();
+  return p ? p->TransformPoint(point) : point;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
+  const Transform* p = parent();
+  Vector3 inParent = p ? p->InverseTransformPoint(worldPoint) : worldPoint;
+  Vector3 unrotated = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
+  auto safeDivide = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
+  return {safeDivide(unrotated.x, localScale_.x), safeDivide(unrotated.y, localScale_.y),
+          safeDivide(unrotated.z, localScale_.z)};
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
+  Vector3 direction = worldPoint - position();
+  if (direction.sqrMagnitude() > 1e-12f) SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+int Transform::childCount() const { return int(gameObject_->children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+  auto& children = gameObject_->children_;
+  if (index < 0 || index >= int(children.size())) return nullptr;
+  return &children[size_t(index)]->transform_;
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  size_t slash = name.find('/');
+  std::string_view head = name.substr(0, slash);
+  for (auto& child : gameObject_->children_) {
+    if (child->name_ == head) {
+      if (slash == std::string_view::npos) return &child->transform_;
+      if (Transform* found = child->transform_.Find(name.substr(slash + 1))) return found;
+    }
+  }
+  return nullptr;
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent()) t = t->parent();
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (t == &other) return true;
+  }
+  return false;
+}
+
+static std::vector<std::unique_ptr<GameObject>>& SiblingList(GameObject& object) {
+  if (object.parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>&>(object.parent()->children());
+  return const_cast<std::vector<std::unique_ptr<GameObject>>&>(object.scene()->rootObjects());
+}
+
+int Transform::GetSiblingIndex() const {
+  auto& siblings = SiblingList(*gameObject_);
+  for (size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() == gameObject_) return int(i);
+  }
+  return -1;
+}
+
+void Transform::SetAsFirstSibling() {
+  auto& siblings = SiblingList(*gameObject_);
+  int index = GetSiblingIndex();
+  if (index > 0) std::rotate(siblings.begin(), siblings.begin() + index, siblings.begin() + index + 1);
+}
+
+void Transform::SetAsLastSibling() {
+  auto& siblings = SiblingList(*gameObject_);
+  int index = GetSiblingIndex();
+  if (index >= 0) std::rotate(siblings.begin() + index, siblings.begin() + index + 1, siblings.end());
+}
+
+void Transform::DetachChildren() {
+  while (childCount() > 0) GetChild(childCount() - 1)->SetParent(nullptr, true);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent()) return;
+  if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+  GameObject& object = *gameObject_;
+  Vector3 worldPosition = position();
+  Quaternion worldRotation = rotation();
+  Vector3 worldScale = lossyScale();
+
+  std::unique_ptr<GameObject> owned;
+  auto& from = SiblingList(object);
+  for (auto it = from.begin(); it != from.end(); ++it) {
+    if (it->get() == &object) {
+      owned = std::move(*it);
+      from.erase(it);
+      break;
+    }
+  }
+  if (!owned) return;
+  if (newParent) {
+    object.parent_ = &newParent->gameObject();
+    object.scene_ = newParent->gameObject().scene_;
+    newParent->gameObject().children_.push_back(std::move(owned));
+  } else {
+    object.parent_ = nullptr;
+    Scene& target = object.scene_ ? *object.scene_ : object.world_->activeScene();
+    object.scene_ = &target;
+    target.roots_.push_back(std::move(owned));
+  }
+  if (worldPositionStays) {
+    SetPosition(worldPosition);
+    SetRotation(worldRotation);
+    Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::one();
+    auto safeDivide = [](float v, float s) { return s == 0.0f ? v : v / s; };
+    localScale_ = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
+                   safeDivide(worldScale.z, parentScale.z)};
+  }
+  object.RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true);
+}
+
+}  // namespace engine

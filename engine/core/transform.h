@@ -1,0 +1,80 @@
+#pragma once
+// Placement of a game object: local position, rotation and scale under its parent.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform : public Object {
+ public:
+  explicit Transform(GameObject& owner);
+
+  GameObject& gameObject() const { return *gameObject_; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation.normalized(); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+  // Euler angles in degrees, each in [0, 360).
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 position);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion rotation);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  // Product of the scales up the hierarchy (exact when no parent is both rotated and non-uniformly scaled).
+  Vector3 lossyScale() const;
+  void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+
+  Vector3 TransformPoint(Vector3 localPoint) const;
+  Vector3 InverseTransformPoint(Vector3 worldPoint) const;
+  Vector3 TransformDirection(Vector3 localDirection) const { return rotation() * localDirection; }
+  Vector3 InverseTransformDirection(Vector3 worldDirection) const {
+    return Quaternion::Inverse(rotation()) * worldDirection;
+  }
+  void Translate(Vector3 worldOffset) { SetPosition(position() + worldOffset); }
+  // Turns by Euler angles in degrees about the object's own axes.
+  void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
+  void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+
+  // Parent's transform, or null at the root of a scene.
+  Transform* parent() const;
+  // Moves the object under a new parent (null: to the scene root). With worldPositionStays the
+  // world placement is kept; otherwise the local values are kept. Refuses cycles.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const;
+  // Child by index, 0 to childCount - 1; null when out of range.
+  Transform* GetChild(int index) const;
+  // Direct child by object name, or a path of names separated by '/'.
+  Transform* Find(std::string_view name) const;
+  Transform* root() const;
+  bool IsChildOf(const Transform& other) const;
+  int GetSiblingIndex() const;
+  void SetAsFirstSibling();
+  void SetAsLastSibling();
+  void DetachChildren();
+
+ private:
+  GameObject* gameObject_;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine

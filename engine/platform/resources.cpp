@@ -1,0 +1,63 @@
+#include "engine/platform/resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/platform/files.h"
+
+#ifndef DISCARENA_ASSET_DIR
+#define DISCARENA_ASSET_DIR "assets"
+#endif
+
+namespace engine {
+
+namespace {
+std::string& Folder() {
+  static std::string folder = DISCARENA_ASSET_DIR;
+  return folder;
+}
+}  // namespace
+
+const std::string& Resources::AssetFolder() { return Folder(); }
+void Resources::SetAssetFolder(std::string path) { Folder() = std::move(path); }
+
+std::vector<TextAsset> Resources::LoadAll(const std::string& folder, const std::string& extension) {
+  std::vector<TextAsset> assets;
+  std::filesystem::path root = std::filesystem::path(AssetFolder()) / folder;
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) return assets;
+  for (auto& entry : std::filesystem::directory_iterator(root, error)) {
+    if (!entry.is_regular_file()) continue;
+    std::string file = entry.path().filename().string();
+    if (!extension.empty() && (file.size() < extension.size() ||
+                               file.compare(file.size() - extension.size(), extension.size(), extension) != 0))
+      continue;
+    auto text = ReadFile(entry.path().string());
+    if (!text) continue;
+    assets.push_back({entry.path().stem().string(), entry.path().string(), std::move(*text)});
+  }
+  std::sort(assets.begin(), assets.end(), [](auto& a, auto& b) { return a.path < b.path; });
+  return assets;
+}
+
+std::optional<TextAsset> Resources::LoadText(const std::string& relativePath) {
+  std::filesystem::path path = std::filesystem::path(AssetFolder()) / relativePath;
+  auto text = ReadFile(path.string());
+  if (!text) return std::nullopt;
+  return TextAsset{path.stem().string(), path.string(), std::move(*text)};
+}
+
+nlohmann::json Resources::LoadSettings(const std::string& name) {
+  std::string path = (std::filesystem::path(AssetFolder()) / "settings" / (name + ".json")).string();
+  auto text = ReadFile(path);
+  if (!text) throw std::runtime_error("settings asset " + path + " not found");
+  try {
+    return nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::parse_error& error) {
+    throw std::runtime_error("settings asset " + path + " is not valid JSON: " + error.what());
+  }
+}
+
+}  // namespace engine

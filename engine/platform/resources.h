@@ -1,0 +1,33 @@
+#pragma once
+// Assets shipped with the game under the asset folder: text assets, every asset of a
+// resource folder, and settings assets (JSON) loaded by name.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+struct TextAsset {
+  std::string name;  // file name without its extension
+  std::string path;  // full path on disk
+  std::string text;
+};
+
+namespace Resources {
+// The asset folder: set by SetAssetFolder, else the source tree's assets/ folder.
+const std::string& AssetFolder();
+void SetAssetFolder(std::string path);
+// Every file of `folder` (relative to the asset folder) whose name ends in `extension`
+// (e.g. ".json"), sorted by file name. Empty when the folder does not exist.
+std::vector<TextAsset> LoadAll(const std::string& folder, const std::string& extension = "");
+// One text asset by relative path (e.g. "names/ai_names.txt").
+std::optional<TextAsset> LoadText(const std::string& relativePath);
+// The settings asset "<name>.json" under settings/. Throws std::runtime_error naming the file
+// when it is missing or not valid JSON.
+nlohmann::json LoadSettings(const std::string& name);
+}  // namespace Resources
+
+}  // namespace engine
