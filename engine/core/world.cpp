@@ -443,6 +443,7 @@ void World::StepFrames(int count, float seconds) {
 
 void World::Step(float seconds) {
   g_current = this;
+  ++stepIndex_;
   Clock& c = clock_;
   float frame = std::max(seconds, 0.0f);
   c.realtime += frame;
@@ -490,7 +491,7 @@ void detail::SetWait(RoutineEntry* entry, std::coroutine_handle<> leaf, WaitKind
   World* world = World::Current();
   entry->leaf = leaf;
   entry->wait = kind;
-  entry->suspendFrame = world ? world->clock_.frameCount : 0;
+  entry->suspendFrame = world ? world->stepIndex_ : 0;
   if (world) {
     if (kind == WaitKind::Seconds) entry->resumeAt = world->clock_.time + seconds;
     if (kind == WaitKind::SecondsRealtime) entry->resumeAt = world->clock_.realtime + seconds;
@@ -503,7 +504,7 @@ void detail::SetWaitUntil(RoutineEntry* entry, std::coroutine_handle<> leaf, std
   entry->leaf = leaf;
   entry->wait = WaitKind::Until;
   entry->until = std::move(until);
-  entry->suspendFrame = world ? world->clock_.frameCount : 0;
+  entry->suspendFrame = world ? world->stepIndex_ : 0;
 }
 
 Coroutine World::StartRoutine(Component& owner, Routine routine) {
@@ -571,7 +572,7 @@ void World::RunRoutines(EntryList& list, bool frameWaits) {
   if (list.empty()) return;
   EntryList running;
   running.swap(list);
-  const std::int64_t frame = clock_.frameCount;
+  const std::int64_t frame = stepIndex_;
   for (auto& entry : running) {
     if (entry->control->stopped) {
       --stoppedRoutines_;

@@ -201,6 +201,7 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   World* previousCurrent_ = nullptr;
+  std::int64_t stepIndex_ = 0;  // frames begun; a wait set in step k resumes in step k + 1 or later
   bool quitting_ = false;
   bool tearingDown_ = false;
 };
