@@ -1,0 +1,100 @@
+#include "apps/discarena/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace discarena {
+
+namespace {
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [pointer, error] = std::from_chars(begin, end, out);
+  return error == std::errc() && pointer == end && out >= min && out <= max;
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: discarena [options]\n"
+         "  --help                 show this text\n"
+         "  --headless             run without a window, sound or GPU\n"
+         "  --frames N             stop after N frames\n"
+         "  --fps N                headless frame rate (default 60)\n"
+         "  --seed S               seed of the random source (reproducible headless runs)\n"
+         "  --data-dir DIR         folder for preferences, pending events and statistics\n"
+         "  --scene NAME           level (default), maze, showcase, start\n"
+         "  --level N              prepare level N and print its summary\n"
+         "  --autoplay N           let a bot play N levels and print a line per level\n"
+         "  --screenshot FILE      write a PNG of the frame drawn after --frames N\n"
+         "  --event-endpoint URL   send analytics events to this endpoint\n"
+         "  --inspect FILE         print a data file (events, id, statistics) as JSON\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments) {
+  ParseResult result;
+  Options& o = result.options;
+  using Handler = std::function<bool(const std::string&)>;
+  const std::map<std::string, Handler> valued = {
+      {"--frames", [&](const std::string& v) { long long n; return ParseInt(v, 0, 1LL << 40, n) && (o.frames = int(std::min(n, 2147483647LL)), true); }},
+      {"--fps", [&](const std::string& v) { return ParseDouble(v, o.fps) && o.fps >= 1 && o.fps <= 1000; }},
+      {"--seed", [&](const std::string& v) { long long n; return ParseInt(v, 0, (1LL << 62), n) && (o.seed = std::uint64_t(n), o.seedGiven = true); }},
+      {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+      {"--scene", [&](const std::string& v) { o.scene = v; return v == "level" || v == "maze" || v == "showcase" || v == "start"; }},
+      {"--level", [&](const std::string& v) { long long n; return ParseInt(v, 1, 100000, n) && (o.level = int(n), true); }},
+      {"--autoplay", [&](const std::string& v) { long long n; return ParseInt(v, 1, 100000, n) && (o.autoplay = int(n), true); }},
+      {"--screenshot", [&](const std::string& v) { o.screenshot = v; return !v.empty(); }},
+      {"--event-endpoint", [&](const std::string& v) { o.eventEndpoint = v; return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0; }},
+      {"--inspect", [&](const std::string& v) { o.inspectFile = v; return !v.empty(); }},
+  };
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (argument == "--headless") {
+      o.headless = true;
+      continue;
+    }
+    std::string name = argument, value;
+    bool inlineValue = false;
+    if (auto eq = argument.find('='); argument.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = argument.substr(0, eq);
+      value = argument.substr(eq + 1);
+      inlineValue = true;
+    }
+    auto handler = valued.find(name);
+    if (handler == valued.end()) {
+      result.error = "unknown option '" + argument + "' (see --help)";
+      return result;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= arguments.size()) {
+        result.error = "option " + name + " needs a value (see --help)";
+        return result;
+      }
+      value = arguments[++i];
+    }
+    if (!handler->second(value)) {
+      result.error = "bad value '" + value + "' for " + name + " (see --help)";
+      return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace discarena

@@ -1,0 +1,36 @@
+#pragma once
+// The game's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace discarena {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  int frames = -1;          // stop after this many frames; -1 runs until quit
+  double fps = 60.0;        // headless frame rate (frame time 1/fps)
+  std::uint64_t seed = 0;   // 0 picks a seed from the clock
+  bool seedGiven = false;
+  std::string dataDir;      // persistent data folder override
+  std::string inspectFile;  // print a data file as JSON and exit
+  std::string eventEndpoint;
+  std::string screenshot;   // PNG written after `frames` frames
+  std::string scene = "level";
+  int level = 0;            // prepare this level and print its summary
+  int autoplay = 0;         // levels the bot plays
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line; empty on success
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments);
+// The text printed for --help.
+std::string UsageText();
+
+}  // namespace discarena

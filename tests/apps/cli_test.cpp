@@ -1,0 +1,55 @@
+// Runs the real executable the way a player or a developer would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct GameRun {
+  int exitCode;
+  std::string output;  // standard output and error together
+};
+
+GameRun RunGame(const std::string& arguments) {
+  std::string command = std::string(DISCARENA_EXECUTABLE) + " " + arguments + " 2>&1";
+  GameRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string TempDir(const char* name) {
+  auto path = std::filesystem::temp_directory_path() / (std::string("discarena-cli-") + name);
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path);
+  return path.string();
+}
+
+TEST(Cli, HeadlessRunExitsCleanly) {
+  GameRun run = RunGame("--headless --frames 120 --seed 1 --data-dir " + TempDir("headless"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(Cli, BadArgumentsGiveOneLineAndExitTwo) {
+  GameRun run = RunGame("--bogus");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+  EXPECT_NE(run.output.find("--bogus"), std::string::npos);
+}
+
+TEST(Cli, HelpListsTheOptions) {
+  GameRun run = RunGame("--help");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find("--headless"), std::string::npos);
+}
+
+}  // namespace
