@@ -1,0 +1,44 @@
+#include "engine/anim/animation_clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Vector3 PoseCurve::Evaluate(float seconds) const {
+  if (function) return function(seconds);
+  if (keys.empty()) return {};
+  if (seconds <= keys.front().time) return keys.front().value;
+  if (seconds >= keys.back().time) return keys.back().value;
+  auto next = std::upper_bound(keys.begin(), keys.end(), seconds,
+                               [](float t, const Keyframe& key) { return t < key.time; });
+  auto previous = next - 1;
+  float span = next->time - previous->time;
+  float k = span > 0 ? (seconds - previous->time) / span : 1.0f;
+  return Vector3::LerpUnclamped(previous->value, next->value, k);
+}
+
+void AnimationClip::AddEvent(AnimationEvent event) {
+  event.time = std::clamp(event.time, 0.0f, length_);
+  auto at = std::upper_bound(events_.begin(), events_.end(), event.time,
+                             [](float t, const AnimationEvent& e) { return t < e.time; });
+  events_.insert(at, std::move(event));
+}
+
+void AnimationClip::AddKeys(std::string path, CurveChannel channel, std::vector<Keyframe> keys) {
+  std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  curves_.push_back(PoseCurve{std::move(path), channel, std::move(keys), {}});
+}
+
+void AnimationClip::AddCurve(std::string path, CurveChannel channel, std::function<Vector3(float seconds)> function) {
+  curves_.push_back(PoseCurve{std::move(path), channel, {}, std::move(function)});
+}
+
+float AnimationClip::LocalTime(float seconds) const {
+  if (length_ <= 0) return 0;
+  if (seconds <= 0) return 0;
+  if (wrapMode_ == WrapMode::Loop) return std::fmod(seconds, length_);
+  return std::min(seconds, length_);
+}
+
+}  // namespace engine
