@@ -36,7 +36,8 @@ struct CameraView {
   int viewport[4] = {0, 0, 0, 0};  // x, y, width, height in pixels
   Color clearColor{0.2f, 0.25f, 0.3f, 1};
   bool clearColorBuffer = true;
-  int depth = 0;                   // cameras draw in increasing depth
+  bool clearDepthBuffer = true;
+  float depth = 0;                 // cameras draw in increasing depth
 };
 
 struct LightData {

@@ -1,0 +1,53 @@
+#pragma once
+// How a frame packet turns into draw calls: draw items grouped into instanced batches, particles
+// grouped by texture and blending, UI quads sorted and cut into runs of one texture and clip.
+// Both backends follow the same plan, so the null backend counts what the GLES3 backend draws.
+
+#include <vector>
+
+#include "engine/render/frame_packet.h"
+
+namespace engine {
+
+struct InstanceBatch {
+  const Mesh* mesh = nullptr;
+  int submesh = 0;
+  ShaderKind shader = ShaderKind::Lit;
+  TextureId texture = 0;
+  Vector2 textureScale{1, 1}, textureOffset{0, 0};
+  std::vector<int> items;  // indices into packet.draws
+};
+
+struct ParticleRun {
+  TextureId texture = 0;
+  bool additive = false;
+  std::vector<int> items;  // indices into packet.particles
+};
+
+struct UiRun {
+  TextureId texture = 0;
+  bool clip = false;
+  UiRect clipRect;
+  int first = 0, count = 0;  // range of DrawPlan::uiOrder
+};
+
+struct DrawPlan {
+  std::vector<InstanceBatch> opaque;       // lit and unlit
+  std::vector<InstanceBatch> transparent;  // blended: transparent and sprites, after the shadows
+  std::vector<ParticleRun> particles;
+  std::vector<int> uiOrder;  // packet.uiQuads indices, bottom first
+  std::vector<UiRun> uiRuns;
+  bool shadows = false;
+  bool trails = false;
+
+  // Calls for one camera's view of the scene.
+  int sceneCalls() const {
+    return int(opaque.size() + transparent.size() + particles.size()) + (shadows ? 1 : 0) + (trails ? 1 : 0);
+  }
+  // Calls of the whole frame: the scene once per camera, then the UI once.
+  int drawCalls(int cameraCount) const { return sceneCalls() * cameraCount + int(uiRuns.size()); }
+};
+
+DrawPlan PlanFrame(const FramePacket& packet);
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/null_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+template <class T>
+void RemoveFrom(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+}  // namespace
+
+RenderSystem::RenderSystem() : backend_(std::make_unique<NullBackend>()) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+  backend_ = backend ? std::move(backend) : std::make_unique<NullBackend>();
+}
+
+int RenderSystem::AddOverlay(Overlay overlay) {
+  overlays_.emplace_back(nextOverlay_, std::move(overlay));
+  return nextOverlay_++;
+}
+
+void RenderSystem::RemoveOverlay(int handle) {
+  std::erase_if(overlays_, [&](const auto& entry) { return entry.first == handle; });
+}
+
+void RenderSystem::Add(Renderer* renderer) { AddOnce(renderers_, renderer); }
+void RenderSystem::Remove(Renderer* renderer) { RemoveFrom(renderers_, renderer); }
+void RenderSystem::Add(Camera* camera) { AddOnce(cameras_, camera); }
+void RenderSystem::Remove(Camera* camera) { RemoveFrom(cameras_, camera); }
+void RenderSystem::Add(Light* light) { AddOnce(lights_, light); }
+void RenderSystem::Remove(Light* light) { RemoveFrom(lights_, light); }
+
+// Keeps the poses after the last two physics steps of everything drawn between steps. This runs
+// after the step's FixedUpdate and, when the render system was added after physics, after the
+// physics step too.
+void RenderSystem::FixedStep(float) {
+  for (Renderer* renderer : renderers_) {
+    if (!renderer->interpolate_) continue;
+    const Transform& t = renderer->transform();
+    renderer->previous_ = renderer->poseSamples_ > 0 ? renderer->current_ : Renderer::Pose{t.position(), t.rotation()};
+    renderer->current_ = {t.position(), t.rotation()};
+    renderer->poseSamples_ = std::min(renderer->poseSamples_ + 1, 2);
+  }
+}
+
+void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
+  // A snapshot: a renderer that a gather step enables or disables takes effect next frame.
+  const std::vector<Renderer*> snapshot = renderers_;
+  for (Renderer* renderer : snapshot) {
+    if (!renderer->isActiveAndEnabled()) continue;
+    const Transform& t = renderer->transform();
+    Matrix4 model;
+    const Vector3 position = t.position();
+    const Quaternion rotation = t.rotation();
+    Vector3 drawnPosition = position;
+    // Drawn between steps only while nothing moved it since the last step (a teleport or a move
+    // in Update shows at once).
+    if (renderer->interpolate_ && renderer->poseSamples_ >= 2 && renderer->current_.position == position &&
+        renderer->current_.rotation == rotation) {
+      drawnPosition = Vector3::LerpUnclamped(renderer->previous_.position, position, alpha);
+      const Quaternion drawnRotation = Quaternion::Slerp(renderer->previous_.rotation, rotation, alpha);
+      model = Matrix4::TRS(drawnPosition, drawnRotation, t.lossyScale());
+    } else {
+      model = LocalToWorldMatrix(t);
+    }
+    renderer->Gather(packet, model);
+    if (!renderer->castBlobShadow_) continue;
+    float radius = renderer->blobShadowRadius_;
+    if (radius <= 0) {
+      const Bounds bounds = renderer->localBounds();
+      const Vector3 scale = t.lossyScale();
+      radius = 0.55f * std::max(std::fabs(bounds.size().x * scale.x), std::fabs(bounds.size().z * scale.z));
+    }
+    const float height = drawnPosition.y - shadowPlaneHeight_;
+    if (height < -0.5f || radius <= 0) continue;
+    ShadowBlob blob;
+    blob.center = {drawnPosition.x, shadowPlaneHeight_ + 0.01f, drawnPosition.z};
+    // Higher objects cast a wider, fainter shadow.
+    blob.radius = radius * (1.0f + 0.08f * std::max(height, 0.0f));
+    blob.opacity = 0.45f * Mathf::Clamp(1.0f - height / 6.0f, 0.25f, 1.0f);
+    packet.shadows.push_back(blob);
+  }
+}
+
+void RenderSystem::Gather(FramePacket& packet) {
+  packet.Clear();
+  packet.width = Screen::width();
+  packet.height = Screen::height();
+  World* world = World::Current();
+  packet.frame = world ? world->clock().frameCount : 0;
+
+  for (Camera* camera : cameras_)
+    if (camera->isActiveAndEnabled()) packet.cameras.push_back(camera->View());
+  std::stable_sort(packet.cameras.begin(), packet.cameras.end(),
+                   [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
+
+  packet.ambient = Light::DefaultAmbient();
+  for (Light* light : lights_) {
+    if (!light->isActiveAndEnabled()) continue;
+    if (light->type() == LightType::Ambient) {
+      packet.ambient.sky = light->color() * light->intensity();
+      packet.ambient.ground = light->groundColor() * light->intensity();
+    } else {
+      packet.lights.push_back({light->transform().forward().normalized(), light->color(), light->intensity()});
+    }
+  }
+  if (packet.lights.empty()) packet.lights.push_back(Light::DefaultKey());
+
+  GatherRenderers(packet, Time::fixedInterpolation());
+
+  const auto overlays = overlays_;
+  for (auto& [handle, overlay] : overlays) overlay(packet);
+}
+
+void RenderSystem::Render() {
+  if (!drawing_) return;
+  Gather(packet_);
+  stats_ = backend_->Draw(packet_);
+  ++framesDrawn_;
+}
+
+}  // namespace engine

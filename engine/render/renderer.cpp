@@ -1,0 +1,72 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+Matrix4 LocalToWorldMatrix(const Transform& transform) {
+  Matrix4 local = Matrix4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
+  const Transform* parent = transform.parent();
+  return parent ? LocalToWorldMatrix(*parent) * local : local;
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  materials_ = std::move(materials);
+  ownCopy_.assign(materials_.size(), false);
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+  if (materials_.empty()) {
+    materials_.push_back(std::move(material));
+    ownCopy_.push_back(false);
+  } else {
+    materials_[0] = std::move(material);
+    ownCopy_[0] = false;
+  }
+}
+
+Material* Renderer::material() {
+  if (materials_.empty() || !materials_[0]) return nullptr;
+  if (!ownCopy_[0]) {
+    auto copy = std::make_shared<Material>(*materials_[0]);
+    copy->SetName(materials_[0]->name() + " (Instance)");
+    materials_[0] = std::move(copy);
+    ownCopy_[0] = true;
+  }
+  return materials_[0].get();
+}
+
+std::vector<std::shared_ptr<Material>>& Renderer::materials() {
+  for (size_t i = 0; i < materials_.size(); ++i) {
+    if (ownCopy_[i] || !materials_[i]) continue;
+    auto copy = std::make_shared<Material>(*materials_[i]);
+    copy->SetName(materials_[i]->name() + " (Instance)");
+    materials_[i] = std::move(copy);
+    ownCopy_[i] = true;
+  }
+  return materials_;
+}
+
+void Renderer::OnEnable() {
+  poseSamples_ = 0;
+  RenderSystem::Of(world()).Add(this);
+}
+
+void Renderer::OnDisable() {
+  if (auto* system = world().GetSystem<RenderSystem>()) system->Remove(this);
+}
+
+void Renderer::ApplyMaterial(DrawItem& item, const Material& material, FramePacket& packet) {
+  item.shader = material.shader();
+  item.baseColor = material.GetColor("_BaseColor");
+  item.color2 = material.GetColor("_Color2");
+  item.gloss = Mathf::Clamp01(material.GetFloat("_Glossiness"));
+  item.emission = Mathf::Clamp01(material.GetFloat("_Emission"));
+  if (const auto& texture = material.GetTexture("_BaseMap")) item.baseMap = packet.UseTexture(texture);
+  item.textureScale = material.GetTextureScale("_BaseMap");
+  item.textureOffset = material.GetTextureOffset("_BaseMap");
+}
+
+}  // namespace engine
