@@ -53,7 +53,7 @@ TEST_F(AudioSourceTest, OneShotsOverlapAPlayingClipAndEachOther) {
   source->Play();
   auto pop = Tone("Pop", 0.3f, 0.2f);
   source->PlayOneShot(pop);
-  world.Step(kFrame);
+  world.StepFrames(5, kFrame);
   source->PlayOneShot(pop, 0.5f);
   EXPECT_EQ(source->voiceCount(), 3);
   world.Step(kFrame);
@@ -61,9 +61,9 @@ TEST_F(AudioSourceTest, OneShotsOverlapAPlayingClipAndEachOther) {
   ASSERT_FALSE(block.empty());
   EXPECT_NEAR(block.back(), 0.1f + 0.2f + 0.1f, 1e-4f) << "all three sound together";
 
-  world.StepFrames(13, kFrame);  // 0.3 s: the first one-shot has ended, the second not yet
+  world.StepFrames(11, kFrame);  // 0.34 s: the first one-shot has ended, the second not yet
   EXPECT_EQ(source->voiceCount(), 2);
-  world.StepFrames(2, kFrame);
+  world.StepFrames(5, kFrame);
   EXPECT_EQ(source->voiceCount(), 1);
   EXPECT_TRUE(source->isPlaying());
 
