@@ -1,0 +1,195 @@
+#include "events/event.h"
+
+#include <charconv>
+
+namespace VARN::GameEventProto {
+
+namespace {
+
+constexpr std::string_view kBatchOpen = "{\"events\":[";
+constexpr std::string_view kBatchClose = "]}";
+
+constexpr std::array<char, 256> MakeEscapePattern() {
+  std::array<char, 256> pattern{};
+  for (int c = 0; c < 0x20; ++c) pattern[c] = 'u';
+  pattern['\b'] = 'b';
+  pattern['\f'] = 'f';
+  pattern['\n'] = 'n';
+  pattern['\r'] = 'r';
+  pattern['\t'] = 't';
+  pattern['"'] = '"';
+  pattern['\\'] = '\\';
+  return pattern;
+}
+
+}  // namespace
+
+const Event::EscapePattern Event::_escapeQuoteRegex = MakeEscapePattern();
+
+Event::Builder::Builder(TextArg eventType, TextArg eventValue) {
+  CheckNotNull(eventType);
+  CheckNotNull(eventValue);
+  Put("event_type", eventType);
+  Put("value", eventValue);
+}
+
+void Event::Builder::CheckNewKey(TextArg fieldName) const {
+  CheckNotNull(fieldName);
+  std::string_view name = fieldName.View();
+  for (const std::string& key : _keys)
+    if (key == name) throw std::invalid_argument("Key already put: " + key);
+}
+
+Event::Builder& Event::Builder::Put(TextArg fieldName, TextArg fieldValue) {
+  CheckNewKey(fieldName);
+  CheckNotNull(fieldValue);
+  _keys.emplace_back(fieldName.View());
+  _stringFields.Add(std::string(fieldName.View()), std::string(fieldValue.View()));
+  return *this;
+}
+
+Event::Builder& Event::Builder::PutBoolean(TextArg fieldName, bool fieldValue) {
+  CheckNewKey(fieldName);
+  _keys.emplace_back(fieldName.View());
+  _booleanFields.Add(std::string(fieldName.View()), fieldValue);
+  return *this;
+}
+
+Event::Builder& Event::Builder::PutLong(TextArg fieldName, std::int64_t fieldValue) {
+  CheckNewKey(fieldName);
+  _keys.emplace_back(fieldName.View());
+  _longFields.Add(std::string(fieldName.View()), fieldValue);
+  return *this;
+}
+
+Event Event::Builder::Build() const { return Event(_stringFields, _booleanFields, _longFields); }
+
+Event::Event(StringFieldMap stringFields, BooleanFieldMap booleanFields, LongFieldMap longFields)
+    : _stringFields(std::move(stringFields)),
+      _booleanFields(std::move(booleanFields)),
+      _longFields(std::move(longFields)) {
+  EnsureValidEvent(*this);
+}
+
+Event Event::FromFields(StringFieldMap stringFields, BooleanFieldMap booleanFields,
+                        LongFieldMap longFields) {
+  return Event(std::move(stringFields), std::move(booleanFields), std::move(longFields));
+}
+
+void Event::CheckNotNull(TextArg o) {
+  if (o.IsNull()) throw std::invalid_argument("Should not be null");
+}
+
+void Event::EnsureValidEvent(const Event& event) {
+  std::vector<std::string_view> names;
+  names.reserve(event._stringFields.size() + event._booleanFields.size());
+  for (const auto& entry : event._stringFields) names.push_back(entry.first);
+  auto refuseKnown = [&names](const std::string& name) {
+    for (std::string_view known : names)
+      if (known == name) throw std::invalid_argument("Two times the same key: " + name);
+  };
+  for (const auto& entry : event._booleanFields) refuseKnown(entry.first);
+  for (const auto& entry : event._booleanFields) names.push_back(entry.first);
+  for (const auto& entry : event._longFields) refuseKnown(entry.first);
+}
+
+const Event::EscapePattern& Event::GetEscapeQuoteRegex() { return _escapeQuoteRegex; }
+
+void Event::AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const EscapePattern& pattern = GetEscapeQuoteRegex();
+  const char* data = text.data();
+  std::size_t size = text.size();
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    char kind = pattern[static_cast<unsigned char>(data[i])];
+    if (kind == 0) continue;
+    out.append(data + runStart, i - runStart);
+    runStart = i + 1;
+    if (kind == 'u') {
+      unsigned char byte = static_cast<unsigned char>(data[i]);
+      char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+      out.append(escape, sizeof escape);
+    } else {
+      char escape[2] = {'\\', kind};
+      out.append(escape, sizeof escape);
+    }
+  }
+  out.append(data + runStart, size - runStart);
+}
+
+std::string Event::EscapeQuote(std::string_view input) {
+  std::string out;
+  out.reserve(input.size() + 8);
+  AppendEscaped(out, input);
+  return out;
+}
+
+std::size_t Event::EncodedSizeHint(const Event& event) {
+  // Names, values and the fixed punctuation; escapes are rare and only grow the buffer once.
+  std::size_t size = 2;
+  for (const auto& [name, value] : event._stringFields) size += name.size() + value.size() + 6;
+  for (const auto& entry : event._booleanFields) size += entry.first.size() + 9;
+  for (const auto& entry : event._longFields) size += entry.first.size() + 24;
+  return size;
+}
+
+void Event::AppendJson(std::string& out, const Event& event) {
+  out.push_back('{');
+  bool first = true;
+  auto separate = [&out, &first] {
+    if (!first) out.push_back(',');
+    first = false;
+  };
+  for (const auto& [name, value] : event._stringFields) {
+    separate();
+    out.push_back('"');
+    AppendEscaped(out, name);
+    out.append("\":\"", 3);
+    AppendEscaped(out, value);
+    out.push_back('"');
+  }
+  for (const auto& [name, value] : event._booleanFields) {
+    separate();
+    out.push_back('"');
+    AppendEscaped(out, name);
+    out.append("\":", 2);
+    if (value)
+      out.append("true", 4);
+    else
+      out.append("false", 5);
+  }
+  for (const auto& [name, value] : event._longFields) {
+    separate();
+    out.push_back('"');
+    AppendEscaped(out, name);
+    out.append("\":", 2);
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+  }
+  out.push_back('}');
+}
+
+std::string Event::ToJson(const Event& event) {
+  std::string out;
+  out.reserve(EncodedSizeHint(event));
+  AppendJson(out, event);
+  return out;
+}
+
+std::string Event::ToJson(const std::vector<Event>& events) {
+  std::size_t size = kBatchOpen.size() + kBatchClose.size() + events.size();
+  for (const Event& event : events) size += EncodedSizeHint(event);
+  std::string out;
+  out.reserve(size);
+  out.append(kBatchOpen);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    AppendJson(out, events[i]);
+  }
+  out.append(kBatchClose);
+  return out;
+}
+
+}  // namespace VARN::GameEventProto
