@@ -53,6 +53,8 @@ class Input : public WorldSystem {
   // that is not down are dropped (a lost event never leaves a pointer stuck).
   void PushPointer(int pointerId, PointerPhase phase, Vector2 position);
   void PushText(TextEvent event);
+  // Moves the pointer without pressing it (a hovering mouse); updates pointerPosition() only.
+  void MovePointer(Vector2 position) { hoverPosition_ = position; hoverQueued_ = true; }
 
   // Listeners hear every event at the start of the frame; returns a handle for removal.
   int AddPointerListener(PointerListener listener);
@@ -95,7 +97,8 @@ class Input : public WorldSystem {
   std::vector<PointerState> down_;
   std::vector<int> queuedDown_;  // pointers that will be down once the queue is delivered
   std::vector<Listener> listeners_;
-  Vector2 lastPosition_;
+  Vector2 lastPosition_, hoverPosition_;
+  bool hoverQueued_ = false;
   int nextHandle_ = 1;
   bool textInputActive_ = false;
 };

@@ -61,7 +61,7 @@ struct DrawItem {
   Vector2 textureScale{1, 1};
   Vector2 textureOffset{0, 0};
   Color baseColor = Color::white();
-  Color color2 = Color::clear();  // second tint, blended in from the top of the mesh by its alpha
+  Color color2 = Color::clear();  // second tint, mixed over the base colour by its alpha
   float gloss = 0;                // 0..1 specular highlight
   float emission = 0;             // 0..1 self lighting
   float blendWeights[2] = {0, 0}; // first two blend shapes, 0..1

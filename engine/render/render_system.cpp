@@ -45,17 +45,28 @@ void RenderSystem::Remove(Camera* camera) { RemoveFrom(cameras_, camera); }
 void RenderSystem::Add(Light* light) { AddOnce(lights_, light); }
 void RenderSystem::Remove(Light* light) { RemoveFrom(lights_, light); }
 
-// Keeps the poses after the last two physics steps of everything drawn between steps. This runs
-// after the step's FixedUpdate and, when the render system was added after physics, after the
-// physics step too.
-void RenderSystem::FixedStep(float) {
-  for (Renderer* renderer : renderers_) {
-    if (!renderer->interpolate_) continue;
-    const Transform& t = renderer->transform();
-    renderer->previous_ = renderer->poseSamples_ > 0 ? renderer->current_ : Renderer::Pose{t.position(), t.rotation()};
-    renderer->current_ = {t.position(), t.rotation()};
-    renderer->poseSamples_ = std::min(renderer->poseSamples_ + 1, 2);
+namespace {
+// Shifts in a new pose when the object moved since the last look. Looking at every physics step
+// and again before drawing finds the pose of each step whether this system steps before or
+// after physics.
+void SamplePose(Renderer::Pose& previous, Renderer::Pose& current, int& samples, const Transform& t) {
+  const Renderer::Pose now{t.position(), t.rotation()};
+  if (samples == 0) {
+    previous = current = now;
+    samples = 1;
+    return;
   }
+  if (now.position == current.position && now.rotation == current.rotation) return;
+  previous = current;
+  current = now;
+  samples = 2;
+}
+}  // namespace
+
+void RenderSystem::FixedStep(float) {
+  for (Renderer* renderer : renderers_)
+    if (renderer->interpolate_)
+      SamplePose(renderer->previous_, renderer->current_, renderer->poseSamples_, renderer->transform());
 }
 
 void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
@@ -68,10 +79,8 @@ void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
     const Vector3 position = t.position();
     const Quaternion rotation = t.rotation();
     Vector3 drawnPosition = position;
-    // Drawn between steps only while nothing moved it since the last step (a teleport or a move
-    // in Update shows at once).
-    if (renderer->interpolate_ && renderer->poseSamples_ >= 2 && renderer->current_.position == position &&
-        renderer->current_.rotation == rotation) {
+    if (renderer->interpolate_) SamplePose(renderer->previous_, renderer->current_, renderer->poseSamples_, t);
+    if (renderer->interpolate_ && renderer->poseSamples_ >= 2) {
       drawnPosition = Vector3::LerpUnclamped(renderer->previous_.position, position, alpha);
       const Quaternion drawnRotation = Quaternion::Slerp(renderer->previous_.rotation, rotation, alpha);
       model = Matrix4::TRS(drawnPosition, drawnRotation, t.lossyScale());

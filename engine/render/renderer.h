@@ -43,7 +43,9 @@ class Renderer : public Component {
 
   // Draw the object between its last two physics-step poses (for things moved at physics steps).
   bool interpolate() const { return interpolate_; }
-  void SetInterpolate(bool interpolate) { interpolate_ = interpolate; }
+  void SetInterpolate(bool interpolate) { interpolate_ = interpolate; poseSamples_ = 0; }
+  // Forgets the previous pose so a teleported object is not drawn sliding to its new place.
+  void ResetInterpolation() { poseSamples_ = 0; }
 
   // Local bounds of what is drawn (before the transform).
   virtual Bounds localBounds() const { return {Vector3::one() * -0.5f, Vector3::one() * 0.5f}; }
@@ -58,12 +60,14 @@ class Renderer : public Component {
   // Fills the material part of a draw item.
   static void ApplyMaterial(DrawItem& item, const Material& material, FramePacket& packet);
 
- private:
-  friend class RenderSystem;
+ public:
   struct Pose {
     Vector3 position;
     Quaternion rotation;
   };
+
+ private:
+  friend class RenderSystem;
 
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> ownCopy_;

@@ -1,0 +1,180 @@
+#include "engine/render/gles_shaders.h"
+
+namespace engine::gles {
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aDelta0;
+layout(location = 4) in vec3 aDelta1;
+layout(location = 5) in mat4 aModel;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aColor2;
+layout(location = 11) in vec4 aParams;
+uniform mat4 uViewProjection;
+uniform vec4 uTextureTransform;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vColor2;
+out vec2 vSurface;
+void main() {
+  vec3 position = aPosition + aDelta0 * aParams.z + aDelta1 * aParams.w;
+  vec4 world = aModel * vec4(position, 1.0);
+  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  vWorld = world.xyz;
+  vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
+  vColor = aColor;
+  vColor2 = aColor2;
+  vSurface = aParams.xy;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vColor2;
+in vec2 vSurface;
+uniform sampler2D uTexture;
+uniform int uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+  vec4 base = vColor * texture(uTexture, vUv);
+  base.rgb = mix(base.rgb, vColor2.rgb, vColor2.a);
+  if (uLit == 0) {
+    fragColor = base;
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  // Wrapped diffuse keeps the unlit side soft instead of black.
+  float diffuse = clamp((dot(n, -uLightDirection) + 0.3) / 1.3, 0.0, 1.0);
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 color = base.rgb * (ambient + uLightColor * diffuse);
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  vec3 halfway = normalize(toEye - uLightDirection);
+  color += uLightColor * pow(max(dot(n, halfway), 0.0), 40.0) * vSurface.x;
+  color = mix(color, base.rgb, vSurface.y);
+  fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aBlob;
+layout(location = 2) in float aOpacity;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out float vOpacity;
+void main() {
+  vLocal = aCorner;
+  vOpacity = aOpacity;
+  vec3 world = vec3(aBlob.x + aCorner.x * aBlob.w, aBlob.y, aBlob.z + aCorner.y * aBlob.w);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+in float vOpacity;
+out vec4 fragColor;
+void main() {
+  float r = length(vLocal);
+  float a = vOpacity * (1.0 - smoothstep(0.25, 1.0, r));
+  fragColor = vec4(0.08, 0.07, 0.16, a);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in float aRotation;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  float c = cos(aRotation), s = sin(aRotation);
+  vec2 turned = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c) * aCenterSize.w * 0.5;
+  vec3 world = aCenterSize.xyz + uCameraRight * turned.x + uCameraUp * turned.y;
+  vUv = aCorner * 0.5 + 0.5;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+const char* const kTrailVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aTangent;
+layout(location = 2) in float aSide;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+out vec4 vColor;
+void main() {
+  vec3 toEye = normalize(uCameraPosition - aPosition);
+  vec3 across = cross(aTangent, toEye);
+  across = length(across) > 1e-4 ? normalize(across) : vec3(1.0, 0.0, 0.0);
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition + across * aSide, 1.0);
+}
+)";
+
+const char* const kTrailFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vTextured = aTextured;
+  gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * mix(vec4(1.0), texture(uTexture, vUv), vTextured); }
+)";
+
+}  // namespace engine::gles
