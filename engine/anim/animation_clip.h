@@ -69,7 +69,12 @@ class AnimationClip {
   // Events in time order; times outside 0..length are clamped into it.
   const std::vector<AnimationEvent>& events() const { return events_; }
   void AddEvent(AnimationEvent event);
-  void AddEvent(float seconds, std::string functionName) { AddEvent(AnimationEvent{seconds, std::move(functionName)}); }
+  void AddEvent(float seconds, std::string functionName) {
+    AnimationEvent event;
+    event.time = seconds;
+    event.functionName = std::move(functionName);
+    AddEvent(std::move(event));
+  }
   void ClearEvents() { events_.clear(); }
 
   const std::vector<PoseCurve>& curves() const { return curves_; }
