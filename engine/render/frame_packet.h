@@ -47,8 +47,8 @@ struct LightData {
 };
 
 struct AmbientData {
-  Color sky{0.55f, 0.62f, 0.78f, 1};     // light from above (cool)
-  Color ground{0.32f, 0.30f, 0.36f, 1};  // light from below
+  Color sky{0.40f, 0.44f, 0.54f, 1};     // light from above (cool)
+  Color ground{0.22f, 0.20f, 0.27f, 1};  // light from below
 };
 
 // One mesh (or one sub-mesh of it) with one material at one placement. Items that share mesh,

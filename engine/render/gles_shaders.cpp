@@ -92,7 +92,7 @@ in float vOpacity;
 out vec4 fragColor;
 void main() {
   float r = length(vLocal);
-  float a = vOpacity * (1.0 - smoothstep(0.25, 1.0, r));
+  float a = vOpacity * (1.0 - smoothstep(0.35, 1.0, r));
   fragColor = vec4(0.08, 0.07, 0.16, a);
 }
 )";

@@ -9,7 +9,7 @@ LightData Light::DefaultKey() {
   LightData key;
   key.direction = (Quaternion::Euler(55, -35, 0) * Vector3::forward()).normalized();
   key.color = {1.0f, 0.94f, 0.84f, 1};
-  key.intensity = 0.85f;
+  key.intensity = 0.65f;
   return key;
 }
 

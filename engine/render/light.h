@@ -34,8 +34,8 @@ class Light : public Component {
  private:
   LightType type_ = LightType::Directional;
   Color color_{1.0f, 0.95f, 0.86f, 1};
-  Color ground_{0.32f, 0.30f, 0.36f, 1};
-  float intensity_ = 1;
+  Color ground_{0.22f, 0.20f, 0.27f, 1};
+  float intensity_ = 0.65f;
 };
 
 }  // namespace engine

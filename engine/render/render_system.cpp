@@ -93,7 +93,7 @@ void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
     if (radius <= 0) {
       const Bounds bounds = renderer->localBounds();
       const Vector3 scale = t.lossyScale();
-      radius = 0.55f * std::max(std::fabs(bounds.size().x * scale.x), std::fabs(bounds.size().z * scale.z));
+      radius = 0.8f * std::max(std::fabs(bounds.size().x * scale.x), std::fabs(bounds.size().z * scale.z));
     }
     const float height = drawnPosition.y - shadowPlaneHeight_;
     if (height < -0.5f || radius <= 0) continue;
@@ -101,7 +101,7 @@ void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
     blob.center = {drawnPosition.x, shadowPlaneHeight_ + 0.01f, drawnPosition.z};
     // Higher objects cast a wider, fainter shadow.
     blob.radius = radius * (1.0f + 0.08f * std::max(height, 0.0f));
-    blob.opacity = 0.45f * Mathf::Clamp(1.0f - height / 6.0f, 0.25f, 1.0f);
+    blob.opacity = 0.65f * Mathf::Clamp(1.0f - height / 6.0f, 0.25f, 1.0f);
     packet.shadows.push_back(blob);
   }
 }

@@ -1,0 +1,104 @@
+// Renders demo scenes in a real window (under Xvfb in CI) through the app's screenshot path and
+// checks the picture.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/app.h"
+#include "engine/app/screenshot.h"
+#include "engine/render/camera.h"
+#include "engine/render/demo_scene.h"
+#include "engine/render/gles_backend.h"
+#include "engine/render/render_system.h"
+
+// Mesa's drivers keep allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa\nleak:libEGL_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n"
+         "leak:libX11\nleak:libSDL2\nleak:dri\nleak:libglapi\n";
+}
+
+namespace engine {
+namespace {
+
+struct Image {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  Color At(int x, int y) const {  // y from the top
+    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+    return Color::FromRgb(rgba[at], rgba[at + 1], rgba[at + 2]);
+  }
+};
+
+float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    dir_ = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    // DISCARENA_KEEP_SHOTS keeps the pictures for a look.
+    if (!dir_.empty() && !std::getenv("DISCARENA_KEEP_SHOTS")) std::filesystem::remove_all(dir_, ignored);
+  }
+  // Opens the app (skipping when no window can be made), builds the scene, runs it to the shot.
+  template <class Build>
+  Image Shoot(const std::string& name, int frames, Build build, int* drawCalls = nullptr) {
+    AppOptions options;
+    options.frames = frames;
+    options.screenshot = (dir_ / name).string();
+    App app(options);
+    if (!app.Open()) {
+      skipped_ = true;
+      return {};
+    }
+    build(app.world());
+    EXPECT_EQ(app.Run(), 0) << app.error();
+    if (drawCalls) *drawCalls = RenderSystem::Of(app.world()).drawCalls();
+    Image image;
+    std::string error;
+    EXPECT_TRUE(ReadPng(options.screenshot, image.rgba, image.width, image.height, error)) << error;
+    return image;
+  }
+  std::filesystem::path dir_;
+  bool skipped_ = false;
+};
+
+TEST_F(ScreenshotTest, ShowcaseShowsTheFloorWhereTheFloorIs) {
+  DemoScene scene;
+  int calls = 0;
+  Image image = Shoot("showcase.png", 5, [&](World& world) { scene = RenderDemo::BuildShowcase(world); }, &calls);
+  if (skipped_) GTEST_SKIP() << "no window could be opened";
+  ASSERT_EQ(image.width, 540);
+  ASSERT_EQ(image.height, 960);
+
+  // Not blank: many distinct colours across the picture.
+  std::set<std::uint32_t> colours;
+  for (size_t i = 0; i < image.rgba.size(); i += 4 * 97)
+    colours.insert(std::uint32_t(image.rgba[i]) << 16 | std::uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]);
+  EXPECT_GT(colours.size(), 20u);
+
+  // A point of open floor, projected by the scene's own camera, is drawn in a green close to
+  // the ground colour (lit, so somewhat lighter or darker, with the faint grid).
+  const Vector3 floorPoint{-4.2f, 0, 0.6f};
+  const Vector3 screen = scene.camera->WorldToScreenPoint(floorPoint);
+  ASSERT_GT(screen.z, 0);
+  const int x = int(screen.x), y = image.height - 1 - int(screen.y);
+  ASSERT_TRUE(x >= 0 && x < image.width && y >= 0 && y < image.height);
+  const Color floor = image.At(x, y);
+  EXPECT_LT(Distance(floor, scene.palette.ground), 0.45f) << floor;
+  EXPECT_GT(floor.g, floor.r);
+  EXPECT_GT(floor.g, floor.b);
+  // The top corner is sky (the background colour), well away from the floor.
+  EXPECT_LT(Distance(image.At(4, 4), scene.palette.sky), 0.05f) << image.At(4, 4);
+  EXPECT_GT(calls, 0);
+  EXPECT_LT(calls, 30);
+}
+
+}  // namespace
+}  // namespace engine
