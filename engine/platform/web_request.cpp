@@ -1,0 +1,238 @@
+#include "engine/platform/web_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+std::atomic<int> liveRequests{0};
+
+bool IsTokenChar(char c) {
+  if (c >= '0' && c <= '9') return true;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool IsToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar); }
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+struct WebRequest::Transfer {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  bool added = false;
+  bool bodyTooLarge = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (added) curl_multi_remove_handle(multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+    if (headers) curl_slist_free_all(headers);
+  }
+};
+
+WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)) {
+  SetMethod(std::move(method));
+  ++liveRequests;
+}
+
+WebRequest::~WebRequest() {
+  transfer_.reset();
+  --liveRequests;
+}
+
+int WebRequest::LiveCount() { return liveRequests.load(); }
+
+void WebRequest::SetMethod(std::string method) {
+  if (sent_) return;
+  // The method goes into the request line as it stands.
+  if (!IsToken(method)) throw std::invalid_argument("Invalid HTTP method");
+  method_ = std::move(method);
+}
+
+void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
+  if (sent_) return;
+  if (!IsToken(name)) throw std::invalid_argument("Invalid HTTP header name");
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+    throw std::invalid_argument("Invalid character in the value of HTTP header " + std::string(name));
+  for (Header& header : headers_) {
+    if (SameName(header.first, name)) {
+      header.second = std::string(value);
+      return;
+    }
+  }
+  headers_.emplace_back(std::string(name), std::string(value));
+}
+
+const std::string* WebRequest::GetRequestHeader(std::string_view name) const {
+  for (const Header& header : headers_)
+    if (SameName(header.first, name)) return &header.second;
+  return nullptr;
+}
+
+void WebRequest::SetUploadBody(std::string bytes) {
+  if (sent_) return;
+  body_ = std::move(bytes);
+  hasBody_ = true;
+}
+
+std::string WebRequest::error() const {
+  if (networkError_) return transportError_;
+  if (isHttpError()) return statusLine_.empty() ? "HTTP error " + std::to_string(responseCode_) : statusLine_;
+  return {};
+}
+
+std::size_t WebRequest::OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* request = static_cast<WebRequest*>(self);
+  std::size_t bytes = size * count;
+  if (request->download_.size() + bytes > kMaxDownloadBytes) {
+    request->transfer_->bodyTooLarge = true;
+    return 0;  // makes curl fail the transfer
+  }
+  request->download_.append(data, bytes);
+  return bytes;
+}
+
+std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* request = static_cast<WebRequest*>(self);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // A new response (after an interim 1xx or a redirect) replaces the previous status.
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    request->statusLine_ = std::string(line);
+  }
+  return size * count;
+}
+
+void WebRequest::Configure() {
+  CURL* easy = transfer_->easy;
+  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout_);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, timeout_);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnWrite);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+
+  if (method_ == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else if (method_ == "POST" || hasBody_) {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body_.data());
+    if (method_ != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method_.c_str());
+  } else if (method_ == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method_.c_str());
+  }
+
+  // Bodies go out at once: no "Expect: 100-continue" round trip unless the caller asks for one.
+  if (!GetRequestHeader("Expect")) transfer_->headers = curl_slist_append(transfer_->headers, "Expect:");
+  for (const Header& header : headers_) {
+    // "Name;" is curl's way of sending a header with an empty value.
+    std::string line = header.second.empty() ? header.first + ";" : header.first + ": " + header.second;
+    transfer_->headers = curl_slist_append(transfer_->headers, line.c_str());
+  }
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
+}
+
+bool WebRequest::Send() {
+  if (sent_) return false;
+  sent_ = true;
+  InitCurlOnce();
+  transfer_ = std::make_unique<Transfer>();
+  transfer_->multi = curl_multi_init();
+  transfer_->easy = curl_easy_init();
+  if (!transfer_->multi || !transfer_->easy) {
+    Finish(CURLE_FAILED_INIT);
+    return true;
+  }
+  Configure();
+  if (curl_multi_add_handle(transfer_->multi, transfer_->easy) != CURLM_OK) {
+    Finish(CURLE_FAILED_INIT);
+    return true;
+  }
+  transfer_->added = true;
+  Poll();
+  return true;
+}
+
+void WebRequest::Poll() {
+  if (!transfer_ || done_) return;
+  int running = 0;
+  CURLMcode status = curl_multi_perform(transfer_->multi, &running);
+  if (status != CURLM_OK) {
+    std::snprintf(transfer_->errorBuffer, CURL_ERROR_SIZE, "%s", curl_multi_strerror(status));
+    Finish(CURLE_FAILED_INIT);
+    return;
+  }
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(transfer_->multi, &queued)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == transfer_->easy) {
+      Finish(message->data.result);
+      return;
+    }
+  }
+}
+
+void WebRequest::Abort() {
+  if (done_) return;
+  sent_ = true;
+  transfer_.reset();
+  done_ = true;
+  networkError_ = true;
+  transportError_ = "Request aborted";
+}
+
+void WebRequest::Finish(int curlCode) {
+  auto code = static_cast<CURLcode>(curlCode);
+  if (transfer_->easy) {
+    long status = 0;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
+    responseCode_ = status;
+  }
+  if (code != CURLE_OK) {
+    networkError_ = true;
+    if (transfer_->bodyTooLarge)
+      transportError_ = "Response body larger than " + std::to_string(kMaxDownloadBytes) + " bytes";
+    else if (transfer_->errorBuffer[0] != '\0')
+      transportError_ = transfer_->errorBuffer;
+    else
+      transportError_ = curl_easy_strerror(code);
+  }
+  done_ = true;
+  transfer_.reset();  // the connection and its buffers go as soon as the answer is in
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// One HTTP request on libcurl's multi interface, stepped by the caller and never blocking:
+//
+//   engine::WebRequest request("https://example.invalid/ev", "POST");
+//   request.SetUploadBody(body);
+//   request.SetRequestHeader("Content-Type", "application/json");
+//   request.Send();
+//   while (!request.IsDone()) { co_await engine::NextFrame{}; request.Poll(); }
+//
+// Only http and https URLs are fetched (redirects too, at most 10); certificates and host names
+// are verified for https. Destroying the object aborts a transfer still running and frees it.
+// Use on one thread.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class WebRequest {
+ public:
+  using Header = std::pair<std::string, std::string>;
+
+  // A request for `url` with `method` ("GET", "POST", "PUT", "DELETE", "HEAD", ...).
+  explicit WebRequest(std::string url, std::string method = "GET");
+  ~WebRequest();
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  const std::string& url() const { return url_; }
+  const std::string& method() const { return method_; }
+  // Ignored once sent.
+  void SetMethod(std::string method);
+
+  // Sets a header, replacing one of the same name (names compare case-insensitively). Throws
+  // std::invalid_argument for a name that is not an HTTP token or a value holding a line break
+  // or NUL; the message names the header, never its value. Ignored once sent.
+  void SetRequestHeader(std::string_view name, std::string_view value);
+  // The value set for `name`, or null.
+  const std::string* GetRequestHeader(std::string_view name) const;
+  // Headers in the order they were first set.
+  const std::vector<Header>& requestHeaders() const { return headers_; }
+
+  // The raw bytes sent as the body; a POST without one sends an empty body. Ignored once sent.
+  void SetUploadBody(std::string bytes);
+  const std::string& uploadBody() const { return body_; }
+
+  // Seconds allowed for connecting (default 30) and, once connected, for the whole transfer
+  // (default 0: no limit; a transfer slower than 1 byte per second for 60 s fails regardless).
+  void SetConnectTimeout(long seconds) { connectTimeout_ = seconds; }
+  void SetTimeout(long seconds) { timeout_ = seconds; }
+
+  // Starts the transfer and does what can be done without waiting. False when already sent.
+  bool Send();
+  // Moves the transfer on without waiting; call once per frame until IsDone().
+  void Poll();
+  // Stops a running transfer; it ends as a network error "Request aborted".
+  void Abort();
+
+  bool IsSent() const { return sent_; }
+  bool IsDone() const { return done_; }
+  // HTTP status of the final response; 0 when none arrived.
+  long responseCode() const { return responseCode_; }
+  // No response: connection, name resolution, TLS, time-out, abort, or a body over the limit.
+  bool isNetworkError() const { return networkError_; }
+  // A response with status 400 or above.
+  bool isHttpError() const { return done_ && !networkError_ && responseCode_ >= 400; }
+  // The failure's description ("" on success): the transport's message, or the status line
+  // (e.g. "HTTP/1.1 500 Internal Server Error") for an HTTP error.
+  std::string error() const;
+  // The downloaded body (every status), at most kMaxDownloadBytes.
+  const std::string& downloadText() const { return download_; }
+
+  // Largest body kept; a longer one fails the request as a network error.
+  static constexpr std::size_t kMaxDownloadBytes = 64u << 20;
+  // Request objects currently alive in the process (a check for leaks).
+  static int LiveCount();
+
+ private:
+  struct Transfer;
+
+  static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+  void Configure();
+  void Finish(int curlCode);
+
+  std::string url_;
+  std::string method_;
+  std::vector<Header> headers_;
+  std::string body_;
+  bool hasBody_ = false;
+  long connectTimeout_ = 30;
+  long timeout_ = 0;
+
+  std::unique_ptr<Transfer> transfer_;
+  bool sent_ = false;
+  bool done_ = false;
+  bool networkError_ = false;
+  long responseCode_ = 0;
+  std::string transportError_;
+  std::string statusLine_;
+  std::string download_;
+};
+
+}  // namespace engine
