@@ -346,6 +346,8 @@ class Reader {
   void ReadLibrary(std::size_t at) {
     const std::int32_t id = in_.I32("a library id");
     std::string name = in_.String("a library name");
+    // An empty name would read as the core library, which never has a library record.
+    if (name.empty()) in_.Fail("library " + std::to_string(id) + " has an empty name", at);
     if (libraries_.count(id) != 0 || objectsById_.count(id) != 0) {
       in_.Fail("id " + std::to_string(id) + " is used twice", at);
     }

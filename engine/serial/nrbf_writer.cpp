@@ -102,8 +102,8 @@ class Writer {
   // The library of an object's runtime class: its class's, or for an array its element class's.
   const std::string& LibraryOf(const Object& o) const {
     static const std::string none;
-    if (o.kind == ObjectKind::Class) return graph_.classes.at(o.classIndex).library;
-    if (o.kind == ObjectKind::Array) return graph_.types.at(o.elementType).library;
+    if (o.kind == ObjectKind::Class && o.classIndex < graph_.classes.size()) return graph_.classes[o.classIndex].library;
+    if (o.kind == ObjectKind::Array && o.elementType < graph_.types.size()) return graph_.types[o.elementType].library;
     return none;
   }
 
@@ -177,6 +177,7 @@ class Writer {
       case BinaryType::PrimitiveArray: out_.U8(static_cast<std::uint8_t>(type.primitive)); break;
       case BinaryType::SystemClass: out_.String(type.className); break;
       case BinaryType::Class:
+        if (type.library.empty()) throw SerialError("class type " + type.className + " names no library");
         out_.String(type.className);
         out_.I32(libraries_.at(type.library));
         break;

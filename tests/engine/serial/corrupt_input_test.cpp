@@ -106,6 +106,8 @@ TEST(CorruptInput, MalformedRecordsNameTheFaultAndItsOffset) {
       {"Decimal", OneMember({0, 5}).Str("1.5").End().data, "Decimal values are not supported", 31},
       {"invalid primitive code", OneMember({0, 4}).I32(0).End().data, "invalid primitive type code 4", 31},
       {"unknown member type", OneMember({9}).End().data, "unknown member type code 9", 30},
+      {"library without a name", Bytes().Header().U8(0x0C).I32(2).Str("").End().data, "library 2 has an empty name",
+       17},
       {"undeclared library", OneMember({4}).Str("D").I32(3).End().data, "library id 3 has not been declared", 33},
       {"unknown metadata", Bytes().Header().U8(1).I32(1).I32(7).End().data, "metadata of object 7", 22},
       {"bad array shape", Bytes().Header().U8(7).I32(1).U8(9).End().data, "unknown array shape 9", 22},

@@ -125,6 +125,11 @@ TEST(Graph, WriterRefusesGraphsItCannotWrite) {
   wrongType.objects[wrongType.root.object()].values.back() = Value::Int32(1);
   expectRefused(wrongType, "Int32 in a Boolean member");
 
+  Graph noLibrary;
+  const auto holderOfClass = noLibrary.AddClassInfo({"Holder", "", {"item"}, {TypeRef::OfClass("Item", "")}});
+  noLibrary.root = Value::Object(noLibrary.AddClassObject(holderOfClass, {Value::Null()}));
+  expectRefused(noLibrary, "a Class type without its library");
+
   Graph selfStruct;
   const auto loop = selfStruct.AddClassInfo({"Loop", "", {"next"}, {TypeRef::OfObject()}});
   const auto node = selfStruct.AddClassObject(loop, {Value::Null()}, true);
