@@ -1,0 +1,263 @@
+// The render system headless: what gathers into the frame packet and how many draw calls the
+// null backend counts for it.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/demo_scene.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/trail_renderer.h"
+
+namespace engine {
+namespace {
+
+class RenderSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Screen::SetSize(540, 960); }
+  RenderSystem& render() { return RenderSystem::Of(world); }
+  GameObject* Cube(Vector3 position, std::shared_ptr<Material> material) {
+    GameObject* object = world.CreateGameObject("Cube");
+    object->transform().SetPosition(position);
+    object->AddComponent<MeshRenderer>(box, std::move(material));
+    return object;
+  }
+  World world;
+  std::shared_ptr<Mesh> box = Meshes::Box();
+};
+
+// A full level: ~300 walls, 17 minions of 7 parts, 17 discs with trails, 150 orbs, the arena.
+TEST_F(RenderSystemTest, FullLevelStaysWithinOneHundredDrawCalls) {
+  RenderDemo::BuildCrowd(world, 300, 17, 17, 150);
+  world.StepFrames(3);
+  const FramePacket& packet = render().lastPacket();
+  EXPECT_GE(packet.draws.size(), size_t(300 + 17 * 7 + 17 + 150));
+  EXPECT_EQ(packet.shadows.size(), size_t(17 + 17));
+  EXPECT_LE(render().drawCalls(), 100);
+  EXPECT_LE(render().drawCalls(), 16);  // one per mesh kind and texture, not per object
+  EXPECT_EQ(render().stats().instances, int(packet.draws.size()));
+  // More of the same objects cost no more calls.
+  World small;
+  RenderDemo::BuildCrowd(small, 20, 2, 2, 10);
+  small.StepFrames(3);
+  EXPECT_EQ(RenderSystem::Of(small).drawCalls(), render().drawCalls());
+}
+
+TEST_F(RenderSystemTest, BatchesSplitOnMeshShaderAndTextureNotOnColour) {
+  world.CreateGameObject("Camera")->AddComponent<Camera>();
+  auto red = Material::Create(ShaderKind::Lit, Color::red());
+  GameObject* a = Cube({0, 0, 5}, red);
+  Cube({1, 0, 5}, red);
+  // An own copy with another colour still draws in the same batch.
+  a->GetComponent<MeshRenderer>()->material()->SetColor(Color::blue());
+  world.Step(1.0f / 60);
+  EXPECT_EQ(render().drawCalls(), 1);
+
+  auto textured = Material::Create(ShaderKind::Lit, Color::white());
+  textured->SetMainTexture(Texture::Grid());
+  Cube({2, 0, 5}, textured);
+  Cube({3, 0, 5}, Material::Create(ShaderKind::Unlit, Color::green()));
+  GameObject* sphere = world.CreateGameObject("Sphere");
+  sphere->AddComponent<MeshRenderer>(Meshes::Sphere(), red);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(render().drawCalls(), 4);
+  // A second camera draws the scene again.
+  world.CreateGameObject("Camera 2")->AddComponent<Camera>()->SetDepth(1);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(render().drawCalls(), 8);
+  // Disabled renderers and inactive objects draw nothing.
+  sphere->SetActive(false);
+  a->GetComponent<MeshRenderer>()->SetEnabled(false);
+  world.Step(1.0f / 60);
+  EXPECT_EQ(render().lastPacket().draws.size(), 3u);
+}
+
+TEST_F(RenderSystemTest, UiQuadsSortAndRunByTextureAndClip) {
+  world.CreateGameObject("Camera")->AddComponent<Camera>();
+  auto atlas = std::make_shared<Texture>(8, 8, TextureFormat::Alpha8);
+  auto icon = std::make_shared<Texture>(4, 4);
+  render().AddOverlay([&](FramePacket& packet) {
+    const TextureId a = packet.UseTexture(atlas), i = packet.UseTexture(icon);
+    UiQuad back = UiQuad::Rect({0, 0, 100, 50}, Color::black());
+    back.sortOrder = -1;
+    packet.uiQuads.push_back(UiQuad::Rect({0, 0, 10, 10}, Color::white(), a));  // glyphs
+    packet.uiQuads.push_back(UiQuad::Rect({10, 0, 10, 10}, Color::white(), a));
+    packet.uiQuads.push_back(back);                                                // drawn first
+    packet.uiQuads.push_back(UiQuad::Rect({0, 20, 10, 10}, Color::white(), i));   // an icon
+    UiQuad clipped = UiQuad::Rect({0, 40, 10, 10}, Color::white(), i);
+    clipped.clip = true;
+    clipped.clipRect = {0, 0, 50, 50};
+    packet.uiQuads.push_back(clipped);
+  });
+  world.Step(1.0f / 60);
+  // Scene: nothing. UI: [back + glyphs] (untextured joins the atlas run), [icon], [clipped icon].
+  EXPECT_EQ(render().drawCalls(), 3);
+  EXPECT_EQ(render().stats().uiQuads, 5);
+}
+
+TEST_F(RenderSystemTest, CameraProjectsAndUnprojectsConsistently) {
+  GameObject* object = world.CreateGameObject("Camera");
+  auto* camera = object->AddComponent<Camera>();
+  object->SetTag("MainCamera");
+  object->transform().SetPosition({0, 10, -10});
+  object->transform().LookAt({0, 0, 0});
+  world.CreateGameObject("Other")->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), camera);
+
+  const Vector3 centre = camera->WorldToViewportPoint({0, 0, 0});
+  EXPECT_NEAR(centre.x, 0.5f, 1e-4f);
+  EXPECT_NEAR(centre.y, 0.5f, 1e-4f);
+  EXPECT_NEAR(centre.z, std::sqrt(200.0f), 1e-3f);
+  // Right in the world is right on screen; farther along +z is higher on screen.
+  EXPECT_GT(camera->WorldToScreenPoint({1, 0, 0}).x, 270);
+  EXPECT_GT(camera->WorldToScreenPoint({0, 0, 2}).y, 480);
+  EXPECT_LT(camera->WorldToViewportPoint({0, 20, -20}).z, 0);  // behind the camera
+
+  const Vector3 points[] = {{3, 0, 2}, {-4, 1, 5}, {0.5f, 2, -3}};
+  for (Vector3 p : points) {
+    const Vector3 screen = camera->WorldToScreenPoint(p);
+    const Ray ray = camera->ScreenPointToRay(screen);
+    const float along = Vector3::Dot(p - ray.origin, ray.direction);
+    EXPECT_LT((ray.GetPoint(along) - p).magnitude(), 1e-3f) << p;
+    EXPECT_LT((camera->ScreenToWorldPoint(screen) - p).magnitude(), 1e-3f) << p;
+  }
+  // A ray through the screen centre meets the floor at the point looked at.
+  Plane floor(Vector3::up(), Vector3::zero());
+  float enter = 0;
+  ASSERT_TRUE(floor.Raycast(camera->ScreenPointToRay({270, 480, 0}), enter));
+  EXPECT_LT(camera->ScreenPointToRay({270, 480, 0}).GetPoint(enter).magnitude(), 1e-3f);
+}
+
+TEST_F(RenderSystemTest, MaterialsAreSharedUntilCopied) {
+  auto shared = Material::Create(ShaderKind::Lit, Color::red(), "Wall");
+  auto* a = Cube({0, 0, 0}, shared)->GetComponent<MeshRenderer>();
+  auto* b = Cube({1, 0, 0}, shared)->GetComponent<MeshRenderer>();
+  a->sharedMaterial()->SetColor("_BaseColor", Color::green());
+  EXPECT_EQ(b->sharedMaterial()->GetColor("_BaseColor"), Color::green());
+
+  Material* own = a->material();
+  EXPECT_EQ(a->material(), own);  // copied once
+  own->SetColor("_BaseColor", Color::blue());
+  own->SetColor("_Color2", Color::white());
+  EXPECT_EQ(shared->GetColor("_BaseColor"), Color::green());
+  EXPECT_EQ(shared->GetColor("_Color2"), Color::clear());
+  EXPECT_EQ(b->sharedMaterial(), shared);
+  EXPECT_NE(a->sharedMaterial(), shared);
+
+  own->SetTextureScale("_BaseMap", {4, 2});
+  EXPECT_EQ(own->GetTextureScale("_BaseMap"), Vector2(4, 2));
+  EXPECT_EQ(shared->GetTextureScale("_BaseMap"), Vector2(1, 1));
+  EXPECT_EQ(shared->GetTexture("_BaseMap"), nullptr);
+  // Assigning a material shares it again.
+  a->SetMaterial(shared);
+  EXPECT_EQ(a->sharedMaterial(), shared);
+}
+
+TEST_F(RenderSystemTest, SkinnedBlendWeightsReachTheDrawItems) {
+  GameObject* object = world.CreateGameObject("Ring");
+  auto* ring = object->AddComponent<SkinnedMeshRenderer>();
+  ring->SetSharedMesh(Meshes::Ring(5, 6, 0.5f, 4, 4));
+  ring->SetSharedMaterials({Material::Create(), Material::Create()});
+  ring->SetBlendShapeWeight(0, 50);
+  ring->SetBlendShapeWeight(1, 100);
+  ring->SetBlendShapeWeight(7, 100);  // no such shape: ignored
+  EXPECT_EQ(ring->GetBlendShapeWeight(7), 0);
+  world.Step(1.0f / 60);
+  const auto& draws = render().lastPacket().draws;
+  ASSERT_EQ(draws.size(), 2u);  // border and floor
+  for (const DrawItem& item : draws) {
+    EXPECT_FLOAT_EQ(item.blendWeights[0], 0.5f);
+    EXPECT_FLOAT_EQ(item.blendWeights[1], 1.0f);
+  }
+  ring->SetBones({&object->transform()});
+  EXPECT_EQ(ring->bones().size(), 1u);
+}
+
+TEST_F(RenderSystemTest, BlobShadowsLieOnTheFloorUnderTheRenderer) {
+  GameObject* disc = RenderDemo::MakeDisc(world, {2, 1.5f, 3}, Color::red());
+  render().SetShadowPlaneHeight(0.25f);
+  world.Step(1.0f / 60);
+  ASSERT_EQ(render().lastPacket().shadows.size(), 1u);
+  const ShadowBlob& blob = render().lastPacket().shadows[0];
+  EXPECT_NEAR(blob.center.x, 2, 1e-4f);
+  EXPECT_NEAR(blob.center.z, 3, 1e-4f);
+  EXPECT_NEAR(blob.center.y, 0.26f, 1e-4f);
+  EXPECT_GT(blob.radius, 0.4f);
+  disc->GetComponent<MeshRenderer>()->SetCastBlobShadow(false);
+  world.Step(1.0f / 60);
+  EXPECT_TRUE(render().lastPacket().shadows.empty());
+}
+
+// Moved one unit per physics step in FixedUpdate; frames of 1.5 steps show it between steps.
+class StepMover : public Component {
+ public:
+  void FixedUpdate() override { transform().Translate({1, 0, 0}); }
+};
+
+TEST_F(RenderSystemTest, MotionAtPhysicsStepsIsDrawnBetweenTheSteps) {
+  GameObject* object = Cube({0, 0, 0}, Material::Create());
+  object->GetComponent<MeshRenderer>()->SetInterpolate(true);
+  object->AddComponent<StepMover>();
+  GameObject* still = Cube({0, 0, 0}, Material::Create());
+  still->AddComponent<StepMover>();
+  const float step = world.clock().fixedDeltaTime;
+  float previousDrawn = -1;
+  for (int frame = 0; frame < 8; ++frame) {
+    world.Step(step * 1.5f);
+    const auto& draws = render().lastPacket().draws;
+    ASSERT_EQ(draws.size(), 2u);
+    const float drawn = draws[0].model.GetPosition().x;
+    const float actual = object->transform().position().x;
+    const float alpha = Time::fixedInterpolation();
+    EXPECT_NEAR(draws[1].model.GetPosition().x, still->transform().position().x, 1e-5f);
+    if (frame >= 2) {
+      EXPECT_NEAR(drawn, actual - 1 + alpha, 1e-4f) << "frame " << frame;
+      EXPECT_GT(drawn, previousDrawn);  // never steps back
+    }
+    previousDrawn = drawn;
+  }
+  // A teleport shows at once after ResetInterpolation.
+  object->transform().SetPosition({100, 0, 0});
+  object->GetComponent<MeshRenderer>()->ResetInterpolation();
+  world.Step(0);
+  EXPECT_NEAR(render().lastPacket().draws[0].model.GetPosition().x, 100, 1e-4f);
+}
+
+TEST_F(RenderSystemTest, SpritesAndTrailsGather) {
+  world.CreateGameObject("Camera")->AddComponent<Camera>();
+  GameObject* cursor = world.CreateGameObject("Cursor");
+  auto* sprite = cursor->AddComponent<SpriteRenderer>();
+  sprite->SetSprite(Sprite::Create(Texture::Checker(64, 4, Color::white(), Color::gray()), 32));
+  sprite->SetColor(Color::red());
+  GameObject* mover = world.CreateGameObject("Mover");
+  auto* trail = mover->AddComponent<TrailRenderer>();
+  trail->SetTime(0.5f);
+  for (int i = 0; i < 10; ++i) {
+    mover->transform().SetPosition({float(i), 0, 0});
+    world.Step(1.0f / 60);
+  }
+  const FramePacket& packet = render().lastPacket();
+  ASSERT_EQ(packet.draws.size(), 1u);
+  EXPECT_EQ(packet.draws[0].shader, ShaderKind::Sprite);
+  EXPECT_EQ(packet.draws[0].baseColor, Color::red());
+  EXPECT_NEAR(packet.draws[0].model(0, 0), 2.0f, 1e-5f);  // 64 pixels at 32 per unit
+  EXPECT_NE(packet.FindTexture(packet.draws[0].baseMap), nullptr);
+  EXPECT_EQ(packet.trailVertices.size(), size_t(9 * 6));
+  EXPECT_EQ(trail->positionCount(), 10);
+  // Points older than the trail's time fade away; without emitting none are laid.
+  trail->SetEmitting(false);
+  world.StepFrames(40);
+  EXPECT_EQ(trail->positionCount(), 0);
+  EXPECT_TRUE(render().lastPacket().trailVertices.empty());
+  trail->SetEmitting(true);
+  world.StepFrames(2);
+  trail->Clear();
+  EXPECT_EQ(trail->positionCount(), 0);
+}
+
+}  // namespace
+}  // namespace engine
