@@ -100,5 +100,41 @@ TEST_F(ScreenshotTest, ShowcaseShowsTheFloorWhereTheFloorIs) {
   EXPECT_LT(calls, 30);
 }
 
+// A lost context (phones drop it in the background) is made again on the next frame, and the
+// UI layer's quads land at their pixel positions (origin bottom-left) on top of the scene.
+TEST_F(ScreenshotTest, RecoversFromALostContextAndDrawsUiOnTop) {
+  AppOptions options;
+  options.frames = 4;
+  options.screenshot = (dir_ / "ui.png").string();
+  App app(options);
+  if (!app.Open()) GTEST_SKIP() << "no window could be opened: " << app.error();
+  RenderDemo::BuildArena(app.world());
+  RenderSystem& render = RenderSystem::Of(app.world());
+  render.AddOverlay([](FramePacket& packet) {
+    packet.uiQuads.push_back(UiQuad::Rect({20, 30, 100, 60}, Color::red()));
+    UiQuad gradient = UiQuad::Rect({200, 30, 100, 60}, Color::black());
+    gradient.gradient = true;
+    gradient.color2 = Color::white();
+    packet.uiQuads.push_back(gradient);
+  });
+  ASSERT_TRUE(app.Frame());
+  ASSERT_TRUE(app.Frame());
+  auto* gles = dynamic_cast<GlesBackend*>(&render.backend());
+  ASSERT_NE(gles, nullptr);
+  EXPECT_EQ(gles->setups(), 1);
+  gles->ContextLost();
+  EXPECT_EQ(app.Run(), 0) << app.error();
+  EXPECT_EQ(gles->setups(), 2);
+  Image image;
+  std::string error;
+  ASSERT_TRUE(ReadPng(options.screenshot, image.rgba, image.width, image.height, error)) << error;
+  const int height = image.height;
+  EXPECT_LT(Distance(image.At(70, height - 1 - 60), Color::red()), 0.02f);
+  EXPECT_GT(Distance(image.At(70, height - 1 - 100), Color::red()), 0.3f);  // just above the quad
+  const Color bottom = image.At(250, height - 1 - 32), top = image.At(250, height - 1 - 88);
+  EXPECT_LT(bottom.r, 0.1f);
+  EXPECT_GT(top.r, 0.9f);
+}
+
 }  // namespace
 }  // namespace engine

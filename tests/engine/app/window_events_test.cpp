@@ -1,0 +1,103 @@
+// SDL's events in a real window (under Xvfb in CI) become pointer events in drawable pixels with
+// the origin at the bottom-left, and app lifecycle notices.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/app/app.h"
+#include "engine/app/input.h"
+#include "engine/core/game_object.h"
+#include "engine/render/screen.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa\nleak:libEGL_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n"
+         "leak:libX11\nleak:libSDL2\nleak:dri\nleak:libglapi\n";
+}
+
+namespace engine {
+namespace {
+
+class PauseRecorder : public Component {
+ public:
+  std::vector<bool> pauses;
+  int quits = 0;
+  void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+  void OnApplicationQuit() override { ++quits; }
+};
+
+void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+TEST(WindowEvents, MouseTouchAndLifecycle) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  AppOptions options;
+  App app(options);
+  if (!app.Open()) GTEST_SKIP() << "no window could be opened: " << app.error();
+  auto* recorder = app.world().CreateGameObject("Recorder")->AddComponent<PauseRecorder>();
+  Input& input = Input::Of(app.world());
+  std::vector<PointerEvent> heard;
+  input.AddPointerListener([&](const PointerEvent& e) { heard.push_back(e); });
+  ASSERT_TRUE(app.Frame());
+  heard.clear();
+  recorder->pauses.clear();  // a window manager may have moved focus while opening
+
+  const float scale = Screen::pixelScale();
+  const int height = Screen::height();
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 10;
+  e.button.y = 20;
+  Push(e);
+  e = SDL_Event{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.state = SDL_BUTTON_LMASK;
+  e.motion.x = 30;
+  e.motion.y = 20;
+  Push(e);
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 30;
+  e.button.y = 20;
+  Push(e);
+  e = SDL_Event{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 77;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  Push(e);
+  ASSERT_TRUE(app.Frame());
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(heard[0].pointerId, 0);
+  EXPECT_EQ(heard[0].phase, PointerPhase::Down);
+  EXPECT_NEAR(heard[0].position.x, 10 * scale, 1e-3f);
+  EXPECT_NEAR(heard[0].position.y, height - 20 * scale, 1e-3f);
+  EXPECT_EQ(heard[1].phase, PointerPhase::Drag);
+  EXPECT_EQ(heard[2].phase, PointerPhase::Up);
+  EXPECT_EQ(heard[3].pointerId, 1);
+  EXPECT_NEAR(heard[3].position.x, Screen::width() * 0.5f, 1e-3f);
+  EXPECT_NEAR(heard[3].position.y, height * 0.75f, 1e-3f);
+
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(e);
+  ASSERT_TRUE(app.Frame());
+  EXPECT_EQ(recorder->pauses, std::vector<bool>{true});
+  EXPECT_FALSE(input.pointerDown());  // the finger was cancelled
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(e);
+  ASSERT_TRUE(app.Frame());
+  EXPECT_EQ(recorder->pauses, (std::vector<bool>{true, false}));
+
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  Push(e);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(recorder->quits, 1);
+}
+
+}  // namespace
+}  // namespace engine
