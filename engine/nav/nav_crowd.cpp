@@ -178,8 +178,18 @@ void NavSystem::FollowOutsideMoves() {
 
 void NavSystem::AfterUpdate(float seconds) {
   FollowOutsideMoves();
-  for (auto& ref : agents_)
-    if (NavMeshAgent* agent = ref.get(); agent && agent->parametersDirty_) ApplyParameters(*agent);
+  for (auto& ref : agents_) {
+    NavMeshAgent* agent = ref.get();
+    if (!agent) continue;
+    bool approach = agent->mode_ == NavMeshAgent::Mode::Walking &&
+                    Vector3::Distance(agent->position_, agent->target_) <=
+                        2 * agent->radius_ + agent->stoppingDistance_;
+    if (approach != agent->finalApproach_) {
+      agent->finalApproach_ = approach;
+      agent->parametersDirty_ = true;
+    }
+    if (agent->parametersDirty_) ApplyParameters(*agent);
+  }
   if (!crowd_) return;
   if (seconds > 0) crowd_->update(seconds, nullptr);
   for (auto& ref : agents_) {

@@ -35,7 +35,10 @@ inline dtQueryFilter Filter(int areaMask) {
   return filter;
 }
 
-inline dtCrowdAgentParams Parameters(const NavMeshAgent& agent) {
+// On the final approach the avoidance is left out: it keeps an agent a radius away from the
+// mesh's edges, so an end on an edge (the nearest point to a target off the mesh) could never
+// be reached. Separation still keeps agents apart.
+inline dtCrowdAgentParams Parameters(const NavMeshAgent& agent, bool finalApproach) {
   dtCrowdAgentParams params{};
   params.radius = agent.radius();
   params.height = agent.height();
@@ -44,8 +47,9 @@ inline dtCrowdAgentParams Parameters(const NavMeshAgent& agent) {
   params.collisionQueryRange = agent.radius() * 12.0f;
   params.pathOptimizationRange = agent.radius() * 30.0f;
   params.separationWeight = 2.0f;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                       DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
+                       DT_CROWD_OPTIMIZE_TOPO;
+  if (!finalApproach) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   params.obstacleAvoidanceType = 0;
   params.queryFilterType = 0;
   return params;

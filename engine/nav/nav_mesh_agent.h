@@ -110,6 +110,7 @@ class NavMeshAgent : public Component {
   Vector3 velocity_{};
   Vector3 lastWritten_{};     // transform position the agent last wrote or saw
   bool parametersDirty_ = false;
+  bool finalApproach_ = false;  // near the end of the path: steering without avoidance
   mutable std::int64_t remainingFrame_ = -1;
   mutable float remaining_ = 0;
 };

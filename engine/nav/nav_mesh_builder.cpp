@@ -152,7 +152,8 @@ void AddMesh(Geometry& geometry, const NavMeshBuildSource& source, float minUpwa
 }
 
 std::string CheckSettings(const NavMeshBuildSettings& s) {
-  if (!(s.cellSize >= 0.05f) || !(s.cellHeight >= 0.05f)) return "cell size and cell height must be at least 0.05";
+  if (!(s.cellSize >= 0.05f)) return "cell size must be at least 0.05";
+  if (!(s.cellHeight >= 0.01f)) return "cell height must be at least 0.01";
   if (!(s.agentRadius >= 0) || !(s.agentHeight > 0) || !(s.agentClimb >= 0)) return "agent radius, height or climb out of range";
   if (!(s.agentSlope >= 0 && s.agentSlope < 90)) return "agent slope must lie in [0, 90)";
   if (s.maxGridSide < 1) return "maximum grid side must be positive";
@@ -196,7 +197,7 @@ rcConfig MakeConfig(const NavMeshBuildSettings& s, const Geometry& geometry) {
   config.walkableClimb = int(std::floor(s.agentClimb / s.cellHeight));
   config.walkableRadius = int(std::ceil(s.agentRadius / s.cellSize));
   config.maxEdgeLen = int(s.maxEdgeLength / s.cellSize);
-  config.maxSimplificationError = s.maxEdgeError;
+  config.maxSimplificationError = s.maxEdgeError / s.cellSize;
   config.minRegionArea = int(s.minRegionArea / (s.cellSize * s.cellSize));
   config.mergeRegionArea = int(s.mergeRegionArea / (s.cellSize * s.cellSize));
   config.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
@@ -204,7 +205,8 @@ rcConfig MakeConfig(const NavMeshBuildSettings& s, const Geometry& geometry) {
   config.detailSampleMaxError = s.detailSampleMaxError;
   // One cell of margin so the outermost floor cells count as ledges and keep the clearance.
   config.bmin[0] = geometry.min.x - s.cellSize;
-  config.bmin[1] = geometry.min.y - s.cellHeight;
+  // Heights on whole multiples of the cell height (floors at y = 0) land on span tops exactly.
+  config.bmin[1] = std::floor(geometry.min.y / s.cellHeight) * s.cellHeight - s.cellHeight;
   config.bmin[2] = geometry.min.z - s.cellSize;
   config.bmax[0] = geometry.max.x + s.cellSize;
   config.bmax[1] = geometry.max.y + s.agentHeight;
@@ -228,11 +230,18 @@ struct RecastStages {
 bool FillBox(rcContext& context, const rcConfig& config, const GridBox& box, rcHeightfield& solid) {
   const float inverseCell = 1.0f / config.cs, inverseHeight = 1.0f / config.ch;
   int x0 = std::max(0, int(std::floor((box.min.x - config.bmin[0]) * inverseCell)));
-  int x1 = std::min(config.width - 1, int(std::floor((box.max.x - config.bmin[0]) * inverseCell)));
+  // A cell counts when it overlaps the box's inside; a face on a cell border stays out of
+  // the next cell.
+  int x1 = std::min(config.width - 1, int(std::ceil((box.max.x - config.bmin[0]) * inverseCell)) - 1);
   int z0 = std::max(0, int(std::floor((box.min.z - config.bmin[2]) * inverseCell)));
-  int z1 = std::min(config.height - 1, int(std::floor((box.max.z - config.bmin[2]) * inverseCell)));
-  int bottom = std::clamp(int(std::floor((box.min.y - config.bmin[1]) * inverseHeight)), 0, RC_SPAN_MAX_HEIGHT);
-  int top = std::clamp(int(std::ceil((box.max.y - config.bmin[1]) * inverseHeight)), bottom + 1, RC_SPAN_MAX_HEIGHT);
+  int z1 = std::min(config.height - 1, int(std::ceil((box.max.z - config.bmin[2]) * inverseCell)) - 1);
+  // The slack keeps rounding noise from lifting a top by a whole cell.
+  const float slack = 1e-3f;
+  int bottom = std::clamp(int(std::floor((box.min.y - config.bmin[1]) * inverseHeight + slack)), 0, RC_SPAN_MAX_HEIGHT);
+  int top = std::clamp(int(std::ceil((box.max.y - config.bmin[1]) * inverseHeight - slack)), bottom + 1,
+                       RC_SPAN_MAX_HEIGHT);
+  x1 = std::max(x1, x0);  // a box thinner than a cell still fills one
+  z1 = std::max(z1, z0);
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x)
       if (!rcAddSpan(&context, solid, x, z, (unsigned short)bottom, (unsigned short)top, box.topArea,
@@ -365,6 +374,10 @@ std::shared_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildSettings& settin
   rcConfig config = MakeConfig(settings, geometry);
   out.gridWidth = config.width;
   out.gridDepth = config.height;
+  if ((config.bmax[1] - config.bmin[1]) / config.ch >= float(RC_SPAN_MAX_HEIGHT)) {
+    out.error = "scene too tall for the cell height";
+    return nullptr;
+  }
   if (config.width > settings.maxGridSide || config.height > settings.maxGridSide) {
     std::ostringstream text;
     text << "scene too large: " << config.width << " x " << config.height << " cells, limit "

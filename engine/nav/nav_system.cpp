@@ -201,7 +201,7 @@ void NavSystem::LeaveCrowd(NavMeshAgent& agent) {
 bool NavSystem::JoinCrowd(NavMeshAgent& agent, Vector3 point) {
   LeaveCrowd(agent);
   if (!crowd_) return false;
-  dtCrowdAgentParams params = nav::Parameters(agent);
+  dtCrowdAgentParams params = nav::Parameters(agent, agent.finalApproach_);
   float position[3];
   nav::ToDetour(point, position);
   int index = crowd_->addAgent(position, &params);
@@ -223,7 +223,7 @@ bool NavSystem::JoinCrowd(NavMeshAgent& agent, Vector3 point) {
 void NavSystem::ApplyParameters(NavMeshAgent& agent) {
   agent.parametersDirty_ = false;
   if (Resolve(agent)) {
-    dtCrowdAgentParams params = nav::Parameters(agent);
+    dtCrowdAgentParams params = nav::Parameters(agent, agent.finalApproach_);
     crowd_->updateAgentParameters(agent.slot_.index, &params);
   }
 }

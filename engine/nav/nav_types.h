@@ -55,13 +55,13 @@ struct NavMeshBuildSettings {
   float agentClimb = 0.4f;         // steps up to this height are walkable
   float agentSlope = 45.0f;        // steepest walkable surface, 0 to 89
   float cellSize = 0.5f;           // horizontal voxel size, 0.05 or more; build time grows with 1/cellSize²
-  float cellHeight = 0.2f;         // vertical voxel size, 0.05 or more
+  float cellHeight = 0.05f;        // vertical voxel size, 0.01 or more: mesh heights err by up to this
   float minRegionArea = 2.0f;      // walkable islands smaller than this (square units) are dropped
   float mergeRegionArea = 20.0f;   // regions smaller than this (square units) merge with neighbours
   float maxEdgeLength = 12.0f;     // longest polygon edge along a wall
-  float maxEdgeError = 1.3f;       // how far (in cells) an outline may stray from the voxels
+  float maxEdgeError = 0.25f;      // how far an outline may stray from the voxels (corners get cut)
   float detailSampleDistance = 0;  // 0: polygons keep flat heights (fast); else spacing of height samples
-  float detailSampleMaxError = 0.2f;  // height error allowed by the detail sampling
+  float detailSampleMaxError = 0.05f;  // height error allowed by the detail sampling
   NavMeshPartition partition = NavMeshPartition::Monotone;
   // Also mark the cells at a drop as unwalkable. Off by default: the clearance of agentRadius
   // is kept from every drop either way, and the filter is one of the costlier build steps.
