@@ -7,14 +7,10 @@
 #include <cstdlib>
 
 #include "engine/app/app.h"
+#include "tests/engine/render/graphics_driver_leaks.h"
 #include "engine/app/input.h"
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLX_mesa\nleak:libEGL_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n"
-         "leak:libX11\nleak:libSDL2\nleak:dri\nleak:libglapi\n";
-}
 
 namespace engine {
 namespace {
@@ -31,6 +27,7 @@ void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError
 
 TEST(WindowEvents, MouseTouchAndLifecycle) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  KeepGraphicsDriversLoaded();
   AppOptions options;
   App app(options);
   if (!app.Open()) GTEST_SKIP() << "no window could be opened: " << app.error();

@@ -8,17 +8,12 @@
 #include <filesystem>
 
 #include "engine/app/app.h"
+#include "tests/engine/render/graphics_driver_leaks.h"
 #include "engine/app/screenshot.h"
 #include "engine/render/camera.h"
 #include "engine/render/demo_scene.h"
 #include "engine/render/gles_backend.h"
 #include "engine/render/render_system.h"
-
-// Mesa's drivers keep allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLX_mesa\nleak:libEGL_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n"
-         "leak:libX11\nleak:libSDL2\nleak:dri\nleak:libglapi\n";
-}
 
 namespace engine {
 namespace {
@@ -37,6 +32,7 @@ float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g -
 class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    KeepGraphicsDriversLoaded();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     dir_ = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
@@ -72,7 +68,16 @@ class ScreenshotTest : public ::testing::Test {
 TEST_F(ScreenshotTest, ShowcaseShowsTheFloorWhereTheFloorIs) {
   DemoScene scene;
   int calls = 0;
-  Image image = Shoot("showcase.png", 5, [&](World& world) { scene = RenderDemo::BuildShowcase(world); }, &calls);
+  // A point of open floor, projected by the scene's own camera (the scene is gone after the run).
+  const Vector3 floorPoint{-4.2f, 0, 0.6f};
+  Vector3 screen;
+  Image image = Shoot(
+      "showcase.png", 5,
+      [&](World& world) {
+        scene = RenderDemo::BuildShowcase(world);
+        screen = scene.camera->WorldToScreenPoint(floorPoint);
+      },
+      &calls);
   if (skipped_) GTEST_SKIP() << "no window could be opened";
   ASSERT_EQ(image.width, 540);
   ASSERT_EQ(image.height, 960);
@@ -83,10 +88,8 @@ TEST_F(ScreenshotTest, ShowcaseShowsTheFloorWhereTheFloorIs) {
     colours.insert(std::uint32_t(image.rgba[i]) << 16 | std::uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]);
   EXPECT_GT(colours.size(), 20u);
 
-  // A point of open floor, projected by the scene's own camera, is drawn in a green close to
-  // the ground colour (lit, so somewhat lighter or darker, with the faint grid).
-  const Vector3 floorPoint{-4.2f, 0, 0.6f};
-  const Vector3 screen = scene.camera->WorldToScreenPoint(floorPoint);
+  // The floor point is drawn in a green close to the ground colour (lit, so somewhat lighter
+  // or darker, with the faint grid).
   ASSERT_GT(screen.z, 0);
   const int x = int(screen.x), y = image.height - 1 - int(screen.y);
   ASSERT_TRUE(x >= 0 && x < image.width && y >= 0 && y < image.height);
