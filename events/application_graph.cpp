@@ -22,6 +22,10 @@ ApplicationGraph::ApplicationGraph() = default;
 // Members go in reverse order: strategy, manager, then the store it saves through.
 ApplicationGraph::~ApplicationGraph() = default;
 
+void ApplicationGraph::SetGameEventSender(GameEventSender* sender) { _gameEventSender = sender; }
+void ApplicationGraph::SetProtoTimeManager(ProtoTimeManagerBehavior* timeManager) { _protoTimeManager = timeManager; }
+void ApplicationGraph::SetFpsManager(FpsManagerBehavior* fpsManager) { _fpsManager = fpsManager; }
+
 void ApplicationGraph::Init(LogLevel logLevel, std::int32_t criticalFpsLimit) {
   if (_init) {
     engine::Log::Warning("ApplicationGraph is already initialised; Init ignored");
@@ -53,6 +57,8 @@ void ApplicationGraph::StartPlatformSdks() {
   }
   engine::Sdk::Analytics().Initialize();
 }
+
+GameEventSender* ApplicationGraph::GetGameEventSender() const { return _gameEventSender.get(); }
 
 ProtoDataManager* ApplicationGraph::GetProtoDataManager() const { return _protoDataManager.get(); }
 

@@ -30,9 +30,9 @@ class ApplicationGraph : public engine::Component, public CoroutineLauncher {
   ~ApplicationGraph() override;
 
   // The three component services, set before Init (the scene's references).
-  void SetGameEventSender(GameEventSender* sender) { _gameEventSender = sender; }
-  void SetProtoTimeManager(ProtoTimeManagerBehavior* timeManager) { _protoTimeManager = timeManager; }
-  void SetFpsManager(FpsManagerBehavior* fpsManager) { _fpsManager = fpsManager; }
+  void SetGameEventSender(GameEventSender* sender);
+  void SetProtoTimeManager(ProtoTimeManagerBehavior* timeManager);
+  void SetFpsManager(FpsManagerBehavior* fpsManager);
 
   // Wires the kit once; frame rates below criticalFpsLimit (frames per second) are critical.
   // Throws "Object is null" when a component service is missing. A second call only warns.
@@ -40,7 +40,7 @@ class ApplicationGraph : public engine::Component, public CoroutineLauncher {
   bool initialised() const { return _init; }
 
   ProtoDataManager* GetProtoDataManager() const;
-  GameEventSender* GetGameEventSender() const { return _gameEventSender.get(); }
+  GameEventSender* GetGameEventSender() const;
   FpsManager* GetFpsManager() const;
   AdsEventStrategy* GetAdsStrategy() const { return _adsEventStrategy.get(); }
 
