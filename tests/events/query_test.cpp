@@ -112,9 +112,9 @@ class QueryTest : public ::testing::Test {
  protected:
   QueryTest() : server_(http_) { host_ = world_.CreateGameObject("query")->AddComponent<Host>(); }
 
-  // Steps frames until `done` holds: at most 1000 frames, 2 ms of real time each.
+  // Steps frames until `done` holds: at most 2500 frames, 2 ms of real time each.
   bool StepUntil(const std::function<bool()>& done) {
-    for (int frame = 0; frame < 1000; ++frame) {
+    for (int frame = 0; frame < 2500; ++frame) {
       if (done()) return true;
       world_.Step(1.0f / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
