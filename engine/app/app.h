@@ -20,7 +20,9 @@ struct AppOptions {
   bool seedGiven = false;   // false leaves the random source alone
   int width = 540;          // window size in points, portrait by default
   int height = 960;
-  std::string screenshot;   // PNG of the first frame drawn after `frames` frames; the loop then ends
+  // PNG of the first frame drawn after `frames` frames; the loop then ends. Frames then run at
+  // the fixed frame time, so the picture is the same every run. Needs a window.
+  std::string screenshot;
   std::string title = "Disc Arena";
   bool vsync = true;
 };

@@ -53,6 +53,7 @@ class Renderer : public Component {
   // Adds what this renderer draws to the packet, placed by `model`. Called while gathering.
   virtual void Gather(FramePacket& packet, const Matrix4& model) = 0;
 
+  // Register with the world's render system; a subclass that overrides them calls these.
   void OnEnable() override;
   void OnDisable() override;
 
