@@ -35,9 +35,10 @@ inline dtQueryFilter Filter(int areaMask) {
   return filter;
 }
 
-// On the final approach the avoidance is left out: it keeps an agent a radius away from the
-// mesh's edges, so an end on an edge (the nearest point to a target off the mesh) could never
-// be reached. Separation still keeps agents apart.
+// On the final approach avoidance and separation are left out: avoidance keeps an agent a
+// radius away from the mesh's edges, so an end on an edge (the nearest point to a target off
+// the mesh) could never be reached, and separation balances the braking pull half a unit short
+// of the end when another agent stands near. Collision resolution still keeps bodies apart.
 inline dtCrowdAgentParams Parameters(const NavMeshAgent& agent, bool finalApproach) {
   dtCrowdAgentParams params{};
   params.radius = agent.radius();
@@ -47,9 +48,8 @@ inline dtCrowdAgentParams Parameters(const NavMeshAgent& agent, bool finalApproa
   params.collisionQueryRange = agent.radius() * 12.0f;
   params.pathOptimizationRange = agent.radius() * 30.0f;
   params.separationWeight = 2.0f;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                       DT_CROWD_OPTIMIZE_TOPO;
-  if (!finalApproach) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (!finalApproach) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   params.obstacleAvoidanceType = 0;
   params.queryFilterType = 0;
   return params;
