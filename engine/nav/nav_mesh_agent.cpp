@@ -39,6 +39,12 @@ void NavMeshAgent::SetHeight(float height) {
   parametersDirty_ = true;
 }
 
+void NavMeshAgent::SetUpdatePosition(bool update) {
+  // The transform went its own way meanwhile; that is not a move for the agent to follow.
+  if (update && !updatePosition_) lastWritten_ = transform().position();
+  updatePosition_ = update;
+}
+
 void NavMeshAgent::SetIsStopped(bool stopped) {
   if (isStopped_ == stopped) return;
   isStopped_ = stopped;

@@ -43,8 +43,9 @@ class NavMeshAgent : public Component {
   float height() const { return height_; }
   void SetHeight(float height);
   // Whether the agent writes its position and its turn into the transform (default both).
+  // Switching updatePosition back on moves the object to the agent, not the agent to it.
   bool updatePosition() const { return updatePosition_; }
-  void SetUpdatePosition(bool update) { updatePosition_ = update; }
+  void SetUpdatePosition(bool update);
   bool updateRotation() const { return updateRotation_; }
   void SetUpdateRotation(bool update) { updateRotation_ = update; }
   // A stopped agent keeps its path but brakes to a halt until it is released.

@@ -30,7 +30,7 @@ NavSystem::~NavSystem() {
 
 void NavSystem::SetNavMesh(std::shared_ptr<const NavMeshData> data, const void* owner) {
   if (!data) {
-    RemoveNavMesh(owner_);
+    RemoveNavMesh(owner);
     return;
   }
   // The crowd and the query point into the old mesh: rebuild both before letting it go.

@@ -28,7 +28,8 @@ class NavSystem : public WorldSystem {
   NavSystem& operator=(const NavSystem&) = delete;
 
   // Replaces the mesh; every agent is put back at its nearest point on the new one and its
-  // path planned again. `owner` identifies who may remove it. Null data removes the mesh.
+  // path planned again. `owner` identifies who may remove it. Null data removes the mesh if
+  // `owner` set it.
   void SetNavMesh(std::shared_ptr<const NavMeshData> data, const void* owner);
   // Removes the mesh if `owner` set it; agents go off the mesh until another is set.
   void RemoveNavMesh(const void* owner);

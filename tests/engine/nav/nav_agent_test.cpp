@@ -206,6 +206,34 @@ TEST(NavAgents, StoppingDistanceEndsTheWalkShortOfTheDestination) {
   EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
 }
 
+TEST(NavAgents, StoppedAgentsBrakeAndKeepTheirPath) {
+  NavScene scene;
+  scene.AddFloor({0, 0, 0}, 30, 30);
+  ASSERT_TRUE(scene.surface->BuildNavMesh());
+  NavMeshAgent* agent = scene.AddAgent({-10, 0, 0});
+  agent->SetSpeed(2);
+  agent->SetAcceleration(4);
+  ASSERT_TRUE(agent->SetDestination({10, 0, 0}));
+  scene.world.StepFrames(90);
+  EXPECT_NEAR(agent->velocity().magnitude(), 2, 0.05f);
+
+  agent->SetIsStopped(true);
+  scene.world.StepFrames(10);  // braking at 4 units per second squared: still moving
+  EXPECT_GT(agent->velocity().magnitude(), 0.5f);
+  scene.world.StepFrames(30);
+  EXPECT_LT(agent->velocity().magnitude(), 1e-3f);
+  Vector3 halted = agent->transform().position();
+  scene.world.StepFrames(30);
+  EXPECT_LT(FlatDistance(agent->transform().position(), halted), 1e-3f);
+  EXPECT_TRUE(agent->hasPath());
+  EXPECT_GT(agent->remainingDistance(), 5.0f);
+
+  agent->SetIsStopped(false);
+  agent->SetSpeed(5);
+  ASSERT_GT(scene.StepUntil([&] { return agent->remainingDistance() == 0; }, 60 * 10), 0);
+  ExpectAt(agent->transform().position(), {10, 0, 0});
+}
+
 TEST(NavAgents, OffMeshAgentsWaitForAMeshAndGuardTheirCalls) {
   NavScene scene;
   NavMeshAgent* agent = scene.AddAgent({3, 0, 3});
