@@ -72,6 +72,7 @@ TEST_F(SenderTest, ThreeEventsHalfASecondApartGiveOnePostOneAndAHalfSecondsAfter
   sender->SendEvent("second", "2");
   Run(0.5);
   sender->SendEvent("third", "3");
+  engine::LogCapture log;
   Run(1.45);
   EXPECT_FALSE(sender->postInFlight());
   EXPECT_EQ(collector_.count(), 1u);
@@ -81,6 +82,8 @@ TEST_F(SenderTest, ThreeEventsHalfASecondApartGiveOnePostOneAndAHalfSecondsAfter
   ASSERT_EQ(collector_.count(), 2u);
   EXPECT_EQ(TypesOf(collector_.requests()[1].body), (std::vector<std::string>{"first", "second", "third"}));
   EXPECT_TRUE(sender->pendingEvents().empty());
+  // The batch line belongs to development builds only.
+  EXPECT_EQ(log.Count("[GameEventSender] send batch of: 3 events."), engine::Application::isDevelopmentBuild() ? 1 : 0);
 }
 
 TEST_F(SenderTest, AnEventSentDuringThePauseIsPostedOnlyAfterIt) {
