@@ -1,0 +1,95 @@
+#pragma once
+// The computer-controlled minion: a navigation agent walks it over the arena, a sphere trigger
+// is its sight, and a three-state machine decides every frame: roam to random points, collect
+// the orbs it has seen, or chase the first minion in sight and throw once that minion is
+// straight ahead. Whenever a minion comes closer than half the throw range it flees, which
+// blocks collecting and attacking until it reaches its roaming destination or an orb.
+//
+// After the first frame the AI hides itself until its launch routine (started by the session
+// controller when the countdown begins) shows it. It attacks only once play has begun: `timer`
+// is infinite until then, and it waits `delay` seconds after play begins and after every catch.
+//
+// Sight counts bodies only: another collider that is a trigger volume (a minion's sight sphere,
+// a star) is never taken for the minion or orb that carries it, except that orbs, which are
+// trigger volumes themselves, are seen through theirs.
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "combat/minion.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/prefab.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Collider;
+class NavMeshAgent;
+class SphereCollider;
+class Transform;
+}  // namespace engine
+
+namespace discarena {
+
+class Ai : public Minion {
+ public:
+  enum class State : std::int32_t {
+    Collecte = 0,   // walking to the first known orb
+    Roaming = 1,    // walking to random points
+    Attacking = 2,  // chasing the first minion in sight and aiming
+  };
+
+  engine::Ref<engine::NavMeshAgent> agent;             // moves the minion; enabled on the first frame
+  engine::Ref<engine::SphereCollider> triggerCollider;  // the sight volume
+  float delay = 1;  // seconds to wait after play begins and after each catch before attacking
+  // Game time (seconds) from which `delay` counts; infinite until play begins.
+  float timer = std::numeric_limits<float>::infinity();
+  engine::Prefab _particleStart;  // effect where the AI pops up at the start of a level
+  State state = State::Roaming;
+  std::vector<engine::Ref<engine::Transform>> _orbsPositions;  // orbs in sight, in entry order, no duplicates
+  std::vector<engine::Ref<Minion>> _playersInSight;  // minions in sight, one entry per entry notice
+  bool _run = false;                                  // fleeing: no collecting, no attacking
+
+  // Path complete and less than 1 unit left.
+  bool RoamingHasArrived() const;
+  // Path complete and exactly 0 left.
+  bool CollecteHasArrived() const;
+
+  // The launch routine: after 0.8 to 2.75 s the start effect plays where the AI stands, 0.3 s
+  // later the AI shows. Start it on a component whose object stays active (the AI's is not).
+  engine::Routine LanceAi();
+  // Appends every minion in sight closer than `maxDistance` (3D, strictly); drops entries whose
+  // minion no longer exists.
+  void GetClosestEnemies(std::vector<Minion*>& closestEnemies, float maxDistance);
+  // The navigation-mesh point nearest to a random point within `maxDistance` of `center`
+  // (searched within `maxDistance`); the random point itself when no mesh is near.
+  engine::Vector3 GetRandomPoint(engine::Vector3 center, float maxDistance);
+  // Throw range, world units: the frisbee's, which it copies from the minion's maxDistance.
+  float range() const;
+  // True when the aiming ray from one unit above the AI along its facing meets another minion's
+  // body within the throw range (own body, triggers and other layers never count).
+  bool AimingAtMinion() const;
+
+  // A catch restarts the attack timer.
+  void OnFrisbeeCaught() override;
+
+  void Start() override;
+  // The decision step.
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+
+ private:
+  void StepAttacking();
+  void StepRoaming();
+  void StepCollecte();
+  void AttackCheck();
+  void Flee();
+  void SetDestination(engine::Vector3 target);
+
+  bool _launched = false;  // the launch routine has shown the AI
+  std::vector<Minion*> _closest;  // scratch list of the flee step
+};
+
+}  // namespace discarena
