@@ -3,12 +3,19 @@
 // skins, lets every minion play and handles knock-outs, reporting the loss of the player once
 // and the win when the player is the last minion standing. Put it beside the SpawnerInPolygon.
 
+#include <functional>
+
 #include "arena/spawner_in_polygon.h"
 
 namespace discarena {
 
+class Ai;
+
 class SpawnerPlayers : public SpawnerMinionSteps {
  public:
+  // Called for every AI minion as the minion list is built (e.g. the level's AI tuning).
+  std::function<void(Ai&)> prepareAi;
+
   // youPlayer = the new object's Player, named "you".
   void PlayerPlaced(SpawnerInPolygon& spawner, engine::GameObject& playerObject) override;
   // players = youPlayer, then every AI minion in play in `aiPool`; skins dealt from a shuffled

@@ -8,13 +8,18 @@
 // ignored meanwhile, so a second touch neither moves nor throws. The mouse is one finger.
 //
 // Positions are screen pixels (origin bottom-left, y up), the base and knob objects' positions
-// are the stick's screen positions, and `analogWidth` is the base ring's width in the same
-// pixels. Pointer events come from the world's input (engine/app) while `listenToInput` is set;
-// a UI layer may instead call the three pointer handlers itself.
+// are the stick's screen positions (a UI canvas places its objects in screen pixels), and
+// `analogWidth` is the base ring's width in the same pixels.
+//
+// Pointer events: on a UI raycast target the UI routes down, drag and up to the touch pad (the
+// ui handler interfaces below), so buttons drawn above it keep their touches. Without a UI the
+// touch pad listens to the world's input (engine/app) while `listenToInput` is set; the first
+// event routed by the UI turns that listening off. Both routes honour the one-finger capture.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/pointer_events.h"
 
 namespace engine {
 struct PointerEvent;
@@ -25,7 +30,10 @@ namespace discarena {
 
 class Player;
 
-class TouchPad : public engine::Component {
+class TouchPad : public engine::Component,
+                 public engine::ui::IPointerDownHandler,
+                 public engine::ui::IDragHandler,
+                 public engine::ui::IPointerUpHandler {
  public:
   // The one touch pad of the scene; set when the component is created.
   static inline engine::Ref<TouchPad> instance;
@@ -53,6 +61,11 @@ class TouchPad : public engine::Component {
   // The pointer was taken away (focus lost, app paused): hide and recentre, no throw.
   void OnPointerCancel();
 
+  // Events routed by the UI (pointer id and screen position are used).
+  void OnPointerDown(const engine::ui::PointerEventData& event) override;
+  void OnDrag(const engine::ui::PointerEventData& event) override;
+  void OnPointerUp(const engine::ui::PointerEventData& event) override;
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -60,7 +73,9 @@ class TouchPad : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void HandlePointer(const engine::PointerEvent& event);
+  enum class Phase { Down, Drag, Up, Cancel };
+  void HandlePointer(int pointerId, Phase phase, engine::Vector2 position);
+  void StopListening();
   void Show(bool visible);
   void PlaceBoth(engine::Vector2 position);
 

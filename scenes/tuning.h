@@ -36,4 +36,26 @@ inline constexpr float playerSpeed = 5.0f;
 // Breakable walls: hits a wall takes before it breaks.
 inline constexpr int wallHitsToBreak = 3;
 
+// AI opponents. On level 1 an AI waits 2 s after play begins and after each catch before it may
+// attack, walks slower than the player and turns slowly, so its aim lags behind a moving
+// target: beatable. Each level tightens all three a little, up to the values of level 16.
+struct AiTuning {
+  float delay;              // seconds before an attack may start (after play begins, after a catch)
+  float agentSpeed;         // top walking speed, world units per second
+  float agentAcceleration;  // world units per second squared
+  float agentAngularSpeed;  // turning, degrees per second
+};
+inline constexpr AiTuning aiLevel1{2.0f, 3.2f, 10.0f, 200.0f};
+inline constexpr AiTuning aiHardest{0.6f, 4.4f, 16.0f, 480.0f};
+inline constexpr int aiHardestLevel = 16;
+// The AI's tuning for a level (1-based; levels below 1 count as 1, beyond the hardest as it).
+constexpr AiTuning AiForLevel(int level) {
+  const int clamped = level < 1 ? 1 : (level > aiHardestLevel ? aiHardestLevel : level);
+  const float t = float(clamped - 1) / float(aiHardestLevel - 1);
+  auto mix = [t](float easy, float hard) { return easy + (hard - easy) * t; };
+  return {mix(aiLevel1.delay, aiHardest.delay), mix(aiLevel1.agentSpeed, aiHardest.agentSpeed),
+          mix(aiLevel1.agentAcceleration, aiHardest.agentAcceleration),
+          mix(aiLevel1.agentAngularSpeed, aiHardest.agentAngularSpeed)};
+}
+
 }  // namespace discarena::Tuning

@@ -1,0 +1,237 @@
+#include "combat/ai.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/frisbee.h"
+#include "combat/minion_animation.h"
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/prefab.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace discarena {
+
+using engine::Vector3;
+
+namespace {
+// Enough for the minions, discs and walls one aiming ray can cross in an arena.
+constexpr int kAimHits = 16;
+
+bool Owns(const Ai& ai, const engine::Collider& collider) {
+  return collider.GetComponentInParent<Ai>() == &ai;
+}
+
+bool InPlay(const engine::Component& component) {
+  return component.gameObject().activeInHierarchy() && component.enabled();
+}
+}  // namespace
+
+float Ai::range() const { return maxDistance; }
+
+bool Ai::RoamingHasArrived() const {
+  const engine::NavMeshAgent* walker = agent.get();
+  return walker && walker->pathStatus() == engine::NavMeshPathStatus::PathComplete &&
+         walker->remainingDistance() < 1.0f;
+}
+
+bool Ai::CollecteHasArrived() const {
+  const engine::NavMeshAgent* walker = agent.get();
+  return walker && walker->pathStatus() == engine::NavMeshPathStatus::PathComplete &&
+         walker->remainingDistance() == 0.0f;
+}
+
+void Ai::SetDestination(Vector3 target) {
+  engine::NavMeshAgent* walker = agent.get();
+  if (walker && walker->isActiveAndEnabled()) walker->SetDestination(target);
+}
+
+void Ai::Start() {
+  Minion::Start();
+  state = State::Roaming;
+  if (engine::SphereCollider* sight = triggerCollider.get()) {
+    const float scaleX = transform().localScale().x;
+    if (scaleX != 0) sight->SetRadius(range() * 1.5f / std::fabs(scaleX));
+  }
+  timer = std::numeric_limits<float>::infinity();
+  if (agent) agent->SetEnabled(true);
+  // Hidden until the launch routine shows it (unless that already happened).
+  if (!_launched) gameObject().SetActive(false);
+}
+
+engine::Routine Ai::LanceAi() {
+  engine::Ref<Ai> self(this);
+  co_await engine::WaitForSeconds{engine::Random::Range(0.8f, 2.75f)};
+  if (!self) co_return;
+  if (self->_particleStart) {
+    const engine::Transform& at = self->transform();
+    engine::Instantiate(self->_particleStart, at.position(), at.rotation());
+  }
+  co_await engine::WaitForSeconds{0.3f};
+  if (!self) co_return;
+  self->_launched = true;
+  self->gameObject().SetActive(true);
+}
+
+void Ai::OnFrisbeeCaught() { timer = engine::Time::time(); }
+
+void Ai::OnTriggerEnter(engine::Collider& other) {
+  if (other.CompareTag("Orb")) {
+    engine::Ref<engine::Transform> orb(&other.transform());
+    if (std::find(_orbsPositions.begin(), _orbsPositions.end(), orb) == _orbsPositions.end())
+      _orbsPositions.push_back(orb);
+  } else if (other.CompareTag("Player") && !other.isTrigger()) {
+    Minion* seen = other.GetComponentInParent<Minion>();
+    if (seen && seen != this) _playersInSight.push_back(seen);
+  }
+}
+
+void Ai::OnTriggerExit(engine::Collider& other) {
+  if (other.CompareTag("Orb")) {
+    // The body's own collider leaving an orb is not the orb leaving the sight volume.
+    if (InPlay(other) && triggerCollider && InPlay(*triggerCollider)) {
+      const engine::SphereCollider& sight = *triggerCollider;
+      const Vector3 scale = sight.transform().lossyScale();
+      const float radius =
+          sight.radius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+      const Vector3 centre = sight.transform().TransformPoint(sight.center());
+      if (Vector3::Distance(other.ClosestPoint(centre), centre) < radius) return;
+    }
+    engine::Transform* orb = &other.transform();
+    auto it = std::find_if(_orbsPositions.begin(), _orbsPositions.end(),
+                           [orb](const engine::Ref<engine::Transform>& known) { return known == orb; });
+    if (it != _orbsPositions.end()) _orbsPositions.erase(it);
+  } else if (other.CompareTag("Player") && !other.isTrigger()) {
+    Minion* seen = other.GetComponentInParent<Minion>();
+    auto it = std::find_if(_playersInSight.begin(), _playersInSight.end(),
+                           [seen](const engine::Ref<Minion>& known) { return known == seen; });
+    if (it != _playersInSight.end()) _playersInSight.erase(it);
+  }
+}
+
+Vector3 Ai::GetRandomPoint(Vector3 center, float maxDistance) {
+  const Vector3 point = center + engine::Random::insideUnitSphere() * maxDistance;
+  engine::NavMeshHit hit;
+  engine::NavMesh::SamplePosition(point, hit, maxDistance, engine::NavMesh::AllAreas);
+  return hit.position;
+}
+
+void Ai::GetClosestEnemies(std::vector<Minion*>& closestEnemies, float maxDistance) {
+  const Vector3 here = transform().position();
+  for (std::size_t i = 0; i < _playersInSight.size();) {
+    Minion* other = _playersInSight[i].get();
+    if (!other || !other->gameObject().activeInHierarchy()) {
+      _playersInSight.erase(_playersInSight.begin() + std::ptrdiff_t(i));
+      continue;
+    }
+    if (Vector3::Distance(here, other->transform().position()) < maxDistance) closestEnemies.push_back(other);
+    ++i;
+  }
+}
+
+bool Ai::AimingAtMinion() const {
+  const Vector3 origin = transform().position() + Vector3::up();
+  engine::RaycastHit hits[kAimHits];
+  const int count = engine::Physics::RaycastNonAlloc(
+      origin, transform().forward(), hits, kAimHits, range(),
+      engine::LayerMask::Of(engine::Layers::NameToLayer("Player")), engine::QueryTriggerInteraction::Ignore);
+  for (int i = 0; i < count; ++i) {
+    const engine::Collider* collider = hits[i].collider;
+    if (collider && !collider->isTrigger() && !Owns(*this, *collider)) return true;
+  }
+  return false;
+}
+
+void Ai::StepAttacking() {
+  if (_playersInSight.empty()) {
+    state = State::Roaming;
+    return;
+  }
+  if (Minion* target = _playersInSight.front().get()) SetDestination(target->transform().position());
+  if (AimingAtMinion()) {
+    if (canPlay) AnimateThrow();
+    state = State::Roaming;
+  }
+}
+
+void Ai::StepRoaming() {
+  if (RoamingHasArrived()) {
+    SetDestination(GetRandomPoint(transform().position(), triggerCollider ? triggerCollider->radius() : range()));
+    _run = false;
+  }
+  if (!_orbsPositions.empty() && !_run) {
+    state = State::Collecte;
+    if (_orbsPositions.front()) SetDestination(_orbsPositions.front()->position());
+  }
+  AttackCheck();
+}
+
+void Ai::StepCollecte() {
+  // Orbs collected by others or gone from play are dropped.
+  std::erase_if(_orbsPositions, [](const engine::Ref<engine::Transform>& orb) {
+    return !orb || !orb->gameObject().activeInHierarchy();
+  });
+  if (_orbsPositions.empty()) {
+    state = State::Roaming;
+  } else if (CollecteHasArrived()) {
+    engine::Ref<engine::Transform> orb = _orbsPositions.front();
+    // Off the list first: handing the orb back deactivates it, and its exit notice comes at once.
+    _orbsPositions.erase(_orbsPositions.begin());
+    AddOrb(&orb->gameObject());
+    if (!_orbsPositions.empty() && _orbsPositions.front()) SetDestination(_orbsPositions.front()->position());
+    _run = false;
+  }
+  AttackCheck();
+}
+
+void Ai::AttackCheck() {
+  const bool inHand = frisbee && !frisbee->isReleased;
+  if (!_playersInSight.empty() && inHand && !_run && engine::Time::time() > timer + delay)
+    state = State::Attacking;
+}
+
+void Ai::Flee() {
+  _closest.clear();
+  GetClosestEnemies(_closest, range() * 0.5f);
+  if (_closest.empty()) return;
+  const Vector3 here = transform().position();
+  Vector3 push;
+  for (Minion* enemy : _closest) {
+    const Vector3 away = here - enemy->transform().position();
+    const float distance = away.magnitude();
+    if (distance > 0) push += away.normalized() / distance;
+  }
+  state = State::Roaming;
+  engine::NavMeshHit hit;
+  engine::NavMesh::SamplePosition(here + push.normalized() * range(), hit, 4.0f, engine::NavMesh::AllAreas);
+  SetDestination(hit.position);
+  _run = true;
+}
+
+void Ai::Update() {
+  Minion::Update();
+  switch (state) {
+    case State::Attacking:
+      StepAttacking();
+      break;
+    case State::Roaming:
+      StepRoaming();
+      break;
+    case State::Collecte:
+      StepCollecte();
+      break;
+  }
+  if (const engine::NavMeshAgent* walker = agent.get()) {
+    const float top = walker->speed();
+    MinionAnimation::SetFloat(minionAnimator.get(), "Blend", top > 0 ? walker->velocity().magnitude() / top : 0.0f);
+  }
+  Flee();
+}
+
+}  // namespace discarena
