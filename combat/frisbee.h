@@ -106,12 +106,16 @@ class Frisbee : public engine::Component {
 
  private:
   engine::Routine ThrowRoutine();
+  engine::Routine Outbound();
   engine::Routine LookBackAndHover(bool& onSight);
+  engine::Routine ReturnRun(bool onSight);
   void Spin(float seconds);
   void Catch();
   void EffectsOn(bool on);
 
   std::shared_ptr<engine::Material> _material;
+  const engine::Collider* _lastContact = nullptr;  // last contact handled, and when
+  double _lastContactTime = -1;
 };
 
 }  // namespace discarena
