@@ -1,0 +1,152 @@
+// The floating stick: taps throw without moving, drags steer the player at the deflection's
+// share of its speed, the base trails the knob at one radius, the start trigger fires once
+// beyond 10 % of the radius, and "Blend" settles when the stick is released.
+
+#include <gtest/gtest.h>
+
+#include "combat/frisbee.h"
+#include "combat/player.h"
+#include "combat/session_hooks.h"
+#include "combat/touch_pad.h"
+#include "engine/app/input.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "tests/combat/minion_test_scene.h"
+
+namespace discarena {
+namespace {
+
+using engine::PointerPhase;
+using engine::Vector2;
+using engine::Vector3;
+using testing::MinionWorld;
+
+constexpr float kWidth = 200;  // base ring width, pixels: radius 100
+constexpr float kRadius = kWidth / 2;
+const Vector2 kTouch{500, 800};
+
+class TouchPadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Input::Of(scene.world);
+    testing::MakeFloor(scene.world);
+    engine::GameObject* padObject = scene.world.CreateGameObject("TouchPad");
+    pad = padObject->AddComponent<TouchPad>();
+    pad->analogWidth = kWidth;
+    pad->analogBackground = &scene.world.CreateGameObject("AnalogBackground", &padObject->transform())->transform();
+    pad->analogCenter = &scene.world.CreateGameObject("AnalogCenter", &padObject->transform())->transform();
+    trigger = padObject->AddComponent<StartGameOnDrag>();
+    SessionHooks::startMove = [this] { ++starts; };
+
+    player = testing::MakePlayer(scene.world, {0, 0, 0});
+    scene.Step(2);  // first frames: the pad hides its stick, the player registers
+    player->canPlay = true;
+    start = player->transform().position();
+  }
+
+  void Push(int finger, PointerPhase phase, Vector2 at) { engine::Input::Of(scene.world).PushPointer(finger, phase, at); }
+  Vector3 Walked() const { return player->transform().position() - start; }
+
+  MinionWorld scene;
+  TouchPad* pad = nullptr;
+  StartGameOnDrag* trigger = nullptr;
+  Player* player = nullptr;
+  Vector3 start;
+  int starts = 0;
+};
+
+TEST_F(TouchPadTest, RegistersAndHidesTheStick) {
+  EXPECT_EQ(TouchPad::instance.get(), pad);
+  EXPECT_EQ(pad->player.get(), player);
+  EXPECT_FALSE(pad->analogBackground->gameObject().activeSelf());
+  EXPECT_FALSE(pad->analogCenter->gameObject().activeSelf());
+}
+
+TEST_F(TouchPadTest, TapWithoutMovementThrowsAndDoesNotMove) {
+  Push(0, PointerPhase::Down, kTouch);
+  Push(0, PointerPhase::Up, kTouch);
+  scene.Step(10);
+  EXPECT_TRUE(player->frisbee->isReleased);
+  EXPECT_TRUE(testing::TriggerSet(*player, "Throw"));
+  EXPECT_EQ(Walked().magnitude(), 0.0f);
+  EXPECT_EQ(starts, 0);
+  EXPECT_FALSE(pad->analogBackground->gameObject().activeSelf());
+}
+
+TEST_F(TouchPadTest, DragOfThreeRadiiWalksAtFullSpeedAndStartsTheLevelOnce) {
+  Push(0, PointerPhase::Down, kTouch);
+  Push(0, PointerPhase::Drag, kTouch + Vector2{3 * kRadius, 0});
+  scene.Step(1);
+  const Vector3 direction = pad->velocityDirection();
+  EXPECT_NEAR(direction.x, 1.0f, 1e-5f);
+  EXPECT_EQ(direction.y, 0.0f);
+  EXPECT_NEAR(direction.z, 0.0f, 1e-5f);
+  EXPECT_NEAR(pad->analogBackground->position().x, kTouch.x + 2 * kRadius, 1e-3f);
+  EXPECT_NEAR(pad->analogCenter->position().x, kTouch.x + 3 * kRadius, 1e-3f);
+  EXPECT_TRUE(pad->analogCenter->gameObject().activeSelf());
+
+  const Vector3 before = player->transform().position();
+  scene.Step(50);  // one second
+  const Vector3 walked = player->transform().position() - before;
+  EXPECT_NEAR(walked.x, player->speed * 1.0f, 0.05f);
+  EXPECT_NEAR(walked.z, 0.0f, 1e-3f);
+  EXPECT_GT(player->transform().forward().x, 0.99f);  // turned towards the stick
+  EXPECT_NEAR(testing::Blend(*player), 1.0f, 1e-5f);
+
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(pad->gameObject().GetComponent<StartGameOnDrag>(), nullptr);  // fired and removed itself
+}
+
+TEST_F(TouchPadTest, SmallDragWalksSlowlyWithoutStartingTheLevel) {
+  Push(0, PointerPhase::Down, kTouch);
+  Push(0, PointerPhase::Drag, kTouch + Vector2{0, 0.05f * kRadius});
+  scene.Step(51);
+  EXPECT_NEAR(pad->velocityDirection().z, 0.05f, 1e-5f);
+  EXPECT_NEAR(Walked().z, 0.05f * player->speed * 1.0f, 0.01f);  // screen up walks along world +z
+  EXPECT_NEAR(Walked().x, 0.0f, 1e-4f);
+  EXPECT_EQ(starts, 0);
+  EXPECT_NE(pad->gameObject().GetComponent<StartGameOnDrag>(), nullptr);
+}
+
+TEST_F(TouchPadTest, BlendDecaysByATenthPerStepThenSnapsToZero) {
+  testing::SetBlend(*player, 0.8f);
+  float expected = 0.8f;
+  for (int step = 0; step < 40; ++step) {
+    expected = expected >= 0.1f ? expected * 0.9f : 0.0f;
+    scene.Step(1);
+    ASSERT_NEAR(testing::Blend(*player), expected, 1e-5f) << "step " << step;
+  }
+  EXPECT_EQ(testing::Blend(*player), 0.0f);
+}
+
+TEST_F(TouchPadTest, OneFingerOwnsTheStick) {
+  Push(1, PointerPhase::Down, kTouch);
+  Push(1, PointerPhase::Drag, kTouch + Vector2{kRadius, 0});
+  // A second finger neither moves the stick nor throws when it lifts.
+  Push(2, PointerPhase::Down, {100, 100});
+  Push(2, PointerPhase::Drag, {100, 300});
+  Push(2, PointerPhase::Up, {100, 300});
+  scene.Step(1);
+  EXPECT_EQ(pad->activePointer(), 1);
+  EXPECT_NEAR(pad->velocityDirection().x, 1.0f, 1e-5f);
+  EXPECT_FALSE(player->frisbee->isReleased);
+
+  // A cancelled finger (focus lost) hides the stick without a throw.
+  Push(1, PointerPhase::Cancel, kTouch);
+  scene.Step(1);
+  EXPECT_EQ(pad->activePointer(), -1);
+  EXPECT_EQ(pad->velocityDirection().magnitude(), 0.0f);
+  EXPECT_FALSE(player->frisbee->isReleased);
+  EXPECT_FALSE(pad->analogCenter->gameObject().activeSelf());
+}
+
+TEST_F(TouchPadTest, LiftingAfterThePlayerIsGoneThrowsNothing) {
+  engine::DestroyImmediate(&player->gameObject());
+  Push(0, PointerPhase::Down, kTouch);
+  Push(0, PointerPhase::Up, kTouch);
+  scene.Step(2);
+  EXPECT_FALSE(pad->player);
+}
+
+}  // namespace
+}  // namespace discarena
