@@ -1,8 +1,8 @@
 #pragma once
 // Every tuning value of the combatants in one place: the prefabs read them when they build a
 // minion, its frisbee and the AI. Distances in world units (a minion is about 1.6 units tall,
-// a medium arena about 10 to 14 units across), times in seconds, speeds in units per second,
-// spins in degrees per second.
+// the smallest arena 32 × 27, a medium one about 45 across), times in seconds, speeds in units
+// per second, spins in degrees per second.
 //
 // Feel we aim for: a throw crosses a medium arena in about a second and slows at its far end;
 // the hover and the slow start of the return give the target time to step aside; a grown disc
@@ -12,12 +12,12 @@
 
 namespace discarena::Tuning {
 
-// Throw: `maxDistance` covered in maxDistance / frisbeeSpeed seconds (1 s here), 99 % of it
+// Throw: `maxDistance` covered in maxDistance / frisbeeSpeed seconds (1 s here), 92 % of it
 // in the first half thanks to the easing time constant `linearSmouth`.
-inline constexpr float maxDistance = 10.0f;
-inline constexpr float frisbeeSpeed = 10.0f;
-// Return: maxDistance / frisbeeReturnSpeed seconds (1.25 s), starting slowly, homing on the hand.
-inline constexpr float frisbeeReturnSpeed = 8.0f;
+inline constexpr float maxDistance = 16.0f;
+inline constexpr float frisbeeSpeed = 16.0f;
+// Return: maxDistance / frisbeeReturnSpeed seconds (1.23 s), starting slowly, homing on the hand.
+inline constexpr float frisbeeReturnSpeed = 13.0f;
 // From the second ricochet of a throw on, the return runs this many times faster.
 inline constexpr float frisbeeReboundBoost = 1.5f;
 inline constexpr float linearSmouth = 0.2f;

@@ -1,0 +1,183 @@
+#include "scenes/combat_prefabs_parts.h"
+
+#include <cmath>
+
+#include "engine/render/mesh_builder.h"
+#include "engine/render/texture.h"
+
+namespace discarena::CombatPrefabs {
+
+using engine::Color;
+using engine::Mesh;
+using engine::Quaternion;
+using engine::Vector3;
+
+const std::vector<SkinLook>& SkinLooks() {
+  static const std::vector<SkinLook> looks = {
+      {"Cherry", Color::FromHex("#E53935"), Color::FromHex("#FFF3E0"), Accessory::TopHat},
+      {"Lemon", Color::FromHex("#FFE135"), Color::FromHex("#5D4037"), Accessory::Headband},
+      {"Navy", Color::FromHex("#1A3A8F"), Color::FromHex("#FFD54F"), Accessory::Antenna},
+      {"Mint", Color::FromHex("#7FE3B5"), Color::FromHex("#00695C"), Accessory::BunnyEars},
+      {"Grape", Color::FromHex("#7B2FBF"), Color::FromHex("#F8BBD0"), Accessory::Crown},
+      {"Tangerine", Color::FromHex("#FF8A1F"), Color::FromHex("#263238"), Accessory::Propeller},
+      {"Snow", Color::FromHex("#F2F4F7"), Color::FromHex("#E91E63"), Accessory::Horns},
+      {"Forest", Color::FromHex("#1F6B3A"), Color::FromHex("#C5E1A5"), Accessory::Mohawk},
+      {"Sky", Color::FromHex("#5BC0F8"), Color::FromHex("#0D47A1"), Accessory::Visor},
+      {"Coal", Color::FromHex("#2E2E33"), Color::FromHex("#FF5252"), Accessory::Halo},
+  };
+  return looks;
+}
+
+namespace Parts {
+
+namespace {
+
+constexpr float kHeadY = 1.25f;
+constexpr float kHeadRadius = 0.34f;
+constexpr float kHeadTop = kHeadY + kHeadRadius;
+
+Quaternion TiltZ(float degrees) { return Quaternion::Euler(0, 0, degrees); }
+
+}  // namespace
+
+const SkinMaterials& MaterialsOf(int skin) {
+  static const std::vector<SkinMaterials> sets = [] {
+    std::vector<SkinMaterials> all;
+    for (const SkinLook& look : SkinLooks()) {
+      SkinMaterials set;
+      set.body = engine::Material::Create(engine::ShaderKind::Lit, look.body, look.name + "Body");
+      set.body->SetFloat("_Glossiness", 0.35f);
+      set.accent = engine::Material::Create(engine::ShaderKind::Lit, look.accent, look.name + "Accent");
+      set.accent->SetFloat("_Glossiness", 0.2f);
+      all.push_back(set);
+    }
+    return all;
+  }();
+  const int count = int(sets.size());
+  return sets[size_t(((skin % count) + count) % count)];
+}
+
+const std::shared_ptr<engine::Material>& EyeWhite() {
+  static const auto material = engine::Material::Create(engine::ShaderKind::Unlit, Color::white(), "EyeWhite");
+  return material;
+}
+
+const std::shared_ptr<engine::Material>& EyeDark() {
+  static const auto material = engine::Material::Create(engine::ShaderKind::Unlit, Color::FromHex("#1B1B22"), "EyeDark");
+  return material;
+}
+
+void AppendPart(Mesh& out, const Mesh& part, Vector3 offset, Quaternion rotation, Vector3 scale, bool newSubMesh) {
+  std::vector<Vector3> vertices, normals;
+  vertices.reserve(part.vertices().size());
+  normals.reserve(part.normals().size());
+  for (const Vector3& v : part.vertices()) vertices.push_back(rotation * Vector3::Scale(v, scale) + offset);
+  for (const Vector3& n : part.normals()) {
+    const Vector3 inverse{scale.x != 0 ? n.x / scale.x : 0, scale.y != 0 ? n.y / scale.y : 0, scale.z != 0 ? n.z / scale.z : 0};
+    normals.push_back((rotation * inverse).normalized());
+  }
+  if (newSubMesh || out.subMeshCount() == 0) out.AppendSubMesh(vertices, normals, part.uv(), part.indices());
+  else out.Append(vertices, normals, part.uv(), part.indices());
+}
+
+std::shared_ptr<Mesh> AccessoryMesh(Accessory accessory) {
+  auto mesh = std::make_shared<Mesh>("Accessory");
+  namespace M = engine::Meshes;
+  switch (accessory) {
+    case Accessory::TopHat:
+      AppendPart(*mesh, *M::Cylinder(0.34f, 0.04f), {0, kHeadTop - 0.06f, 0});
+      AppendPart(*mesh, *M::Cylinder(0.22f, 0.32f), {0, kHeadTop + 0.1f, 0});
+      break;
+    case Accessory::Headband:
+      AppendPart(*mesh, *M::Cylinder(kHeadRadius + 0.02f, 0.1f), {0, kHeadY + 0.1f, 0});
+      AppendPart(*mesh, *M::Sphere(0.08f, 10, 6), {0.3f, kHeadY + 0.12f, -0.12f});
+      break;
+    case Accessory::Horns:
+      AppendPart(*mesh, *M::Capsule(0.07f, 0.36f), {-0.2f, kHeadTop - 0.02f, 0}, TiltZ(28));
+      AppendPart(*mesh, *M::Capsule(0.07f, 0.36f), {0.2f, kHeadTop - 0.02f, 0}, TiltZ(-28));
+      break;
+    case Accessory::Antenna:
+      AppendPart(*mesh, *M::Cylinder(0.03f, 0.32f), {0, kHeadTop + 0.12f, 0});
+      AppendPart(*mesh, *M::Sphere(0.09f, 12, 8), {0, kHeadTop + 0.32f, 0});
+      break;
+    case Accessory::Mohawk:
+      AppendPart(*mesh, *M::RoundedBox({0.1f, 0.22f, 0.56f}, 0.04f), {0, kHeadTop, -0.04f});
+      break;
+    case Accessory::BunnyEars:
+      AppendPart(*mesh, *M::Capsule(0.08f, 0.56f), {-0.13f, kHeadTop + 0.18f, -0.04f}, TiltZ(12));
+      AppendPart(*mesh, *M::Capsule(0.08f, 0.56f), {0.13f, kHeadTop + 0.18f, -0.04f}, TiltZ(-12));
+      break;
+    case Accessory::Crown:
+      AppendPart(*mesh, *M::Cylinder(0.25f, 0.09f), {0, kHeadTop - 0.03f, 0});
+      for (int k = 0; k < 5; ++k) {
+        const float a = float(k) / 5 * 6.2831853f;
+        AppendPart(*mesh, *M::Box({0.08f, 0.16f, 0.08f}), {0.21f * std::sin(a), kHeadTop + 0.08f, 0.21f * std::cos(a)});
+      }
+      break;
+    case Accessory::Visor:
+      AppendPart(*mesh, *M::Cylinder(kHeadRadius + 0.015f, 0.07f), {0, kHeadY + 0.16f, 0});
+      AppendPart(*mesh, *M::RoundedBox({0.5f, 0.04f, 0.28f}, 0.015f), {0, kHeadY + 0.17f, 0.36f});
+      break;
+    case Accessory::Propeller:
+      AppendPart(*mesh, *M::Sphere(0.2f, 14, 8), {0, kHeadTop - 0.08f, 0}, Quaternion::identity(), {1, 0.6f, 1});
+      AppendPart(*mesh, *M::Cylinder(0.025f, 0.14f), {0, kHeadTop + 0.07f, 0});
+      AppendPart(*mesh, *M::RoundedBox({0.66f, 0.03f, 0.1f}, 0.012f), {0, kHeadTop + 0.15f, 0});
+      break;
+    case Accessory::Halo:
+      for (int k = 0; k < 12; ++k) {
+        const float a = float(k) / 12 * 6.2831853f;
+        AppendPart(*mesh, *M::Sphere(0.055f, 8, 6), {0.27f * std::sin(a), kHeadTop + 0.2f, 0.27f * std::cos(a)});
+      }
+      break;
+  }
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> WholeBodyMesh(Accessory accessory) {
+  auto mesh = std::make_shared<Mesh>("RagdollBody");
+  AppendPart(*mesh, *engine::Meshes::Capsule(0.42f, 1.1f), {0, 0.55f, 0});
+  AppendPart(*mesh, *engine::Meshes::Sphere(kHeadRadius), {0, kHeadY, 0});
+  AppendPart(*mesh, *AccessoryMesh(accessory), Vector3::zero());
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+const std::shared_ptr<Mesh>& DiscMesh() {
+  static const std::shared_ptr<Mesh> mesh = [] {
+    auto disc = std::make_shared<Mesh>("Frisbee");
+    AppendPart(*disc, *engine::Meshes::Disc(kDiscRadius, 0.08f, 0.09f, 0.06f), Vector3::zero(), Quaternion::identity(),
+               Vector3::one(), true);
+    AppendPart(*disc, *engine::Meshes::Cylinder(kDiscRadius * 0.35f, 0.02f), {0, 0.045f, 0}, Quaternion::identity(),
+               Vector3::one(), true);
+    disc->RecalculateBounds();
+    return disc;
+  }();
+  return mesh;
+}
+
+const std::shared_ptr<engine::Sprite>& ArrowSprite() {
+  static const std::shared_ptr<engine::Sprite> sprite = [] {
+    constexpr int kSize = 64;
+    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
+    // A chevron pointing up the texture (+y), which the arrow lays along the minion's facing.
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const float u = (float(x) + 0.5f) / kSize - 0.5f;
+        const float v = (float(y) + 0.5f) / kSize;
+        const float edge = 0.5f - std::fabs(u) * 1.6f;  // the tip at the top, widening downwards
+        const bool head = v > 0.35f && v < edge + 0.5f && v > edge + 0.5f - 0.42f;
+        const bool stem = std::fabs(u) < 0.09f && v <= 0.45f && v > 0.05f;
+        texture->SetPixel(x, y, head || stem ? Color::white() : Color::clear());
+      }
+    }
+    texture->Apply();
+    auto arrow = engine::Sprite::Create(texture, 80);
+    arrow->name = "Arrow";
+    return arrow;
+  }();
+  return sprite;
+}
+
+}  // namespace Parts
+}  // namespace discarena::CombatPrefabs
