@@ -2,7 +2,8 @@
 // A ball-and-socket joint with a swing cone and a twist range, as between the limbs of a
 // ragdoll. It sits on an object with a Rigidbody and ties that body to `connectedBody` (or to
 // a fixed point in the world when there is none) at `anchor`. The joint takes the bodies'
-// placement when it is made as its rest pose. It holds while both bodies are in the world.
+// placement when it is made as its rest pose. It holds while both bodies are in the world; a
+// joint whose connected body has been destroyed stays inactive (it never falls back to the world).
 
 #include <memory>
 
@@ -66,6 +67,7 @@ class CharacterJoint : public Component {
   float swing1Limit_ = 40.0f;
   float swing2Limit_ = 40.0f;
   bool enableCollision_ = false;
+  bool connectedSet_ = false;  // a body was given: its loss leaves the joint inactive
   std::unique_ptr<detail::JointImpl> impl_;
 };
 

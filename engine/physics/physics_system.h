@@ -19,7 +19,7 @@ class PhysicsWorld;
 
 class PhysicsSystem : public WorldSystem {
  public:
-  explicit PhysicsSystem(World& world);
+  PhysicsSystem();
   ~PhysicsSystem() override;
 
   void FixedStep(float seconds) override;

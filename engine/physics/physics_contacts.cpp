@@ -1,0 +1,260 @@
+// Contacts: collected from the step into the pair table, then delivered to components.
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_geometry.h"
+
+namespace engine::detail {
+
+namespace {
+
+ColliderImpl* SolidAt(const BodyImpl* body, int index) {
+  if (!body || index < 0 || index >= int(body->solids.size())) return nullptr;
+  return body->solids[size_t(index)];
+}
+
+btVector3 VelocityAt(const ColliderImpl& c, const btVector3& point) {
+  if (!c.body || !c.body->inWorld) return btVector3(0, 0, 0);
+  const btRigidBody& body = *c.body->body;
+  return body.getVelocityInLocalPoint(point - body.getCenterOfMassPosition());
+}
+
+// The colliders a Bullet object stands for.
+struct Members {
+  ColliderImpl* const* items;
+  int count;
+};
+Members MembersOf(const ObjectLink& link) {
+  if (link.compound) return {link.body->solids.data(), int(link.body->solids.size())};
+  return {&link.collider, link.collider ? 1 : 0};
+}
+
+void ReportFailure(const Component& component, const char* callback, const char* what) {
+  Log::Error(std::string("Exception in ") + callback + " on '" + component.gameObject().name() + "': " + what);
+}
+
+}  // namespace
+
+void PhysicsWorld::GatherContacts() {
+  ++stamp_;
+  events_.clear();
+  for (const SweepHit& hit : sweepHits_) {
+    ContactEvent::Point point{FromBt(hit.point), FromBt(hit.normal), 0.0f};
+    Touch(*hit.mover, *hit.other, PairKind::Collision, &point, 1, true);
+  }
+  GatherManifolds();
+  GatherTriggers();
+  CollectExits();
+}
+
+void PhysicsWorld::GatherManifolds() {
+  int count = dispatcher_->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+    int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    const ObjectLink* l0 = LinkOf(manifold->getBody0());
+    const ObjectLink* l1 = LinkOf(manifold->getBody1());
+    if (!l0 || !l1) continue;
+    // Deepest first; points farther apart than the contact offset are only near.
+    int order[4];
+    int touching = 0;
+    for (int p = 0; p < points && touching < 4; ++p) {
+      if (manifold->getContactPoint(p).getDistance() < kContactOffset) order[touching++] = p;
+    }
+    if (touching == 0) continue;
+    std::sort(order, order + touching, [&](int x, int y) {
+      return manifold->getContactPoint(x).getDistance() < manifold->getContactPoint(y).getDistance();
+    });
+    const btManifoldPoint& first = manifold->getContactPoint(order[0]);
+    ColliderImpl* c0 = l0->compound ? SolidAt(l0->body, first.m_index0) : l0->collider;
+    ColliderImpl* c1 = l1->compound ? SolidAt(l1->body, first.m_index1) : l1->collider;
+    if (!c0 || !c1 || Ignored(*c0, *c1)) continue;
+    ContactEvent::Point list[4];
+    for (int p = 0; p < touching; ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(order[p]);
+      list[p] = {FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5)),
+                 FromBt(point.m_normalWorldOnB), float(point.getDistance())};
+    }
+    Touch(*c0, *c1, PairKind::Collision, list, touching, true);
+  }
+}
+
+void PhysicsWorld::GatherTriggers() {
+  btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& pair = pairs[i];
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const ObjectLink* l0 = LinkOf(o0);
+    const ObjectLink* l1 = LinkOf(o1);
+    if (!l0 || !l1 || !(l0->trigger || l1->trigger)) continue;
+    Members m0 = MembersOf(*l0), m1 = MembersOf(*l1);
+    const btTransform& pose0 = o0->getWorldTransform();
+    const btTransform& pose1 = o1->getWorldTransform();
+    for (int x = 0; x < m0.count; ++x) {
+      ColliderImpl& a = *m0.items[x];
+      PlacedShape sa{&a.spec, a.shape.get(), l0->compound ? pose0 * a.local : pose0};
+      for (int y = 0; y < m1.count; ++y) {
+        ColliderImpl& b = *m1.items[y];
+        if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) continue;
+        PlacedShape sb{&b.spec, b.shape.get(), l1->compound ? pose1 * b.local : pose1};
+        if (Overlaps(sa, sb)) Touch(a, b, PairKind::Trigger, nullptr, 0, true);
+      }
+    }
+  }
+}
+
+void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kind, const ContactEvent::Point* points,
+                         int count, bool normalFromSecond) {
+  bool inserted = false;
+  PairEntry& entry = pairs_.FindOrInsert(PairKey(first.id, second.id), inserted);
+  bool firstIsA = first.id < second.id;
+  if (!inserted && entry.kind != kind) {
+    // The pair changed nature (a collider turned into a trigger): end it and start anew.
+    if (entry.announced) {
+      ContactEvent exit{};
+      exit.kind = entry.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
+      exit.a = entry.a;
+      exit.b = entry.b;
+      events_.push_back(exit);
+    }
+    entry.announced = false;
+    entry.kind = kind;
+    entry.stamp = 0;
+    inserted = true;
+  } else if (inserted) {
+    entry.a = firstIsA ? first.owner : second.owner;
+    entry.b = firstIsA ? second.owner : first.owner;
+    entry.kind = kind;
+    ++first.pairCount;
+    ++second.pairCount;
+  }
+  // Event normals point from b towards a.
+  bool flip = normalFromSecond != firstIsA;
+  if (inserted || entry.stamp != stamp_) {
+    entry.stamp = stamp_;
+    entry.event = -1;
+    if (!inserted && kind == PairKind::Collision) return;  // a collision that goes on says nothing
+    ContactEvent event{};
+    event.kind = kind == PairKind::Trigger ? (inserted ? ContactEvent::TriggerEnter : ContactEvent::TriggerStay)
+                                           : ContactEvent::CollisionEnter;
+    event.a = entry.a;
+    event.b = entry.b;
+    if (kind == PairKind::Collision && count > 0) {
+      ColliderImpl& a = firstIsA ? first : second;
+      ColliderImpl& b = firstIsA ? second : first;
+      btVector3 at = ToBt(points[0].point);
+      event.relativeVelocity = FromBt(VelocityAt(b, at) - VelocityAt(a, at));
+    }
+    entry.event = int(events_.size());
+    events_.push_back(event);
+  }
+  if (entry.event < 0 || count == 0) return;
+  ContactEvent& event = events_[size_t(entry.event)];
+  if (event.kind != ContactEvent::CollisionEnter) return;
+  for (int i = 0; i < count && event.count < 4; ++i) {
+    ContactEvent::Point p = points[i];
+    if (flip) p.normal = -p.normal;
+    event.points[event.count++] = p;
+  }
+}
+
+void PhysicsWorld::CollectExits() {
+  staleKeys_.clear();
+  pairs_.ForEach([&](PairEntry& e) {
+    if (e.stamp == stamp_) return;
+    staleKeys_.push_back(e.key);
+    if (!e.announced) return;
+    ContactEvent exit{};
+    exit.kind = e.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
+    exit.a = e.a;
+    exit.b = e.b;
+    events_.push_back(exit);
+  });
+  for (std::uint64_t key : staleKeys_) {
+    PairEntry* e = pairs_.Find(key);
+    --e->a->impl_->pairCount;
+    --e->b->impl_->pairCount;
+    pairs_.Erase(key);
+  }
+}
+
+void PhysicsWorld::ForgetInEvents(Collider* collider) {
+  for (auto* list : liveEventLists_) {
+    for (auto& event : *list) {
+      if (event.a == collider) event.a = nullptr;
+      if (event.b == collider) event.b = nullptr;
+    }
+  }
+}
+
+void PhysicsWorld::Dispatch(std::vector<ContactEvent>& events, int begin) {
+  if (events.empty()) return;
+  ++dispatching_;
+  liveEventLists_.push_back(&events);
+  for (size_t i = size_t(begin); i < events.size(); ++i) {
+    ContactEvent& event = events[i];
+    if (!event.a || !event.b) continue;
+    if (event.kind == ContactEvent::CollisionEnter || event.kind == ContactEvent::TriggerEnter) {
+      if (PairEntry* entry = pairs_.Find(PairKey(event.a->impl_->id, event.b->impl_->id))) entry->announced = true;
+    }
+    if (event.sides & 1) Deliver(event, true);
+    if ((event.sides & 2) && event.a && event.b) Deliver(event, false);
+  }
+  liveEventLists_.pop_back();
+  --dispatching_;
+}
+
+void PhysicsWorld::Deliver(const ContactEvent& event, bool sideA) {
+  Collider* self = sideA ? event.a : event.b;
+  Collider* other = sideA ? event.b : event.a;
+  bool collision = event.kind == ContactEvent::CollisionEnter || event.kind == ContactEvent::CollisionExit;
+  Collision info;
+  if (collision) {
+    info.collider = other;
+    info.gameObject = &other->gameObject();
+    info.rigidbody = other->attachedRigidbody();
+    info.transform = &other->transform();
+    info.relativeVelocity = sideA ? event.relativeVelocity : -event.relativeVelocity;
+    info.contacts.reserve(size_t(event.count));
+    for (int i = 0; i < event.count; ++i) {
+      const auto& p = event.points[i];
+      info.contacts.push_back({p.point, sideA ? p.normal : -p.normal, p.separation, self, other});
+    }
+  }
+  Rigidbody* body = self->attachedRigidbody();
+  GameObject* receivers[2] = {&self->gameObject(), nullptr};
+  if (body && &body->gameObject() != receivers[0]) receivers[1] = &body->gameObject();
+  for (GameObject* object : receivers) {
+    if (!object) continue;
+    for (size_t i = 0; i < object->components().size(); ++i) {
+      Component* component = object->components()[i].get();
+      if (!component->isActiveAndEnabled()) continue;
+      const char* name = "contact callback";
+      try {
+        switch (event.kind) {
+          case ContactEvent::CollisionEnter: name = "OnCollisionEnter"; component->OnCollisionEnter(info); break;
+          case ContactEvent::CollisionExit: name = "OnCollisionExit"; component->OnCollisionExit(info); break;
+          case ContactEvent::TriggerEnter: name = "OnTriggerEnter"; component->OnTriggerEnter(*other); break;
+          case ContactEvent::TriggerStay: name = "OnTriggerStay"; component->OnTriggerStay(*other); break;
+          case ContactEvent::TriggerExit: name = "OnTriggerExit"; component->OnTriggerExit(*other); break;
+        }
+      } catch (const std::exception& error) {
+        ReportFailure(*component, name, error.what());
+      } catch (...) {
+        ReportFailure(*component, name, "unknown exception");
+      }
+      // A handler may have taken either collider out of the world (or freed it).
+      if (!event.a || !event.b) return;
+    }
+  }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,304 @@
+// The phases of one physics step: sync in, sweep kinematic moves, simulate, write back.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::detail {
+
+namespace {
+
+btTransform ColliderPoseNow(const ColliderImpl& c, Vector3 position, Quaternion rotation) {
+  return Pose(position + rotation * c.spec.center, rotation);
+}
+
+// Closest solid hit of a kinematic collider's sweep. Other kinematic bodies are left to the
+// relative sweep; pairs already touching before the move are not hits.
+struct KinematicSweep : btCollisionWorld::ConvexResultCallback {
+  KinematicSweep(PhysicsWorld& w, const BodyImpl& b, const ColliderImpl& c, const PairTable& p)
+      : world(w), mover(b), collider(c), pairs(p) {
+    m_collisionFilterGroup = kQueryGroup;
+    m_collisionFilterMask = -1;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ObjectLink* link = LinkOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    if (!link || link->trigger || link->body == &mover) return false;
+    if (link->body && link->body->owner->isKinematic()) return false;
+    return world.LayersCollide(mover.link.layer, link->layer);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const ObjectLink* link = LinkOf(r.m_hitCollisionObject);
+    ColliderImpl* other = link->collider;
+    if (link->compound) {
+      int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+      const auto& solids = link->body->solids;
+      other = child >= 0 && child < int(solids.size()) ? solids[size_t(child)] : nullptr;
+    }
+    if (!other || world.Ignored(collider, *other)) return m_closestHitFraction;
+    if (pairs.Find(PairKey(collider.id, other->id))) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    hit = other;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    point = r.m_hitPointLocal;
+    return r.m_hitFraction;
+  }
+  PhysicsWorld& world;
+  const BodyImpl& mover;
+  const ColliderImpl& collider;
+  const PairTable& pairs;
+  ColliderImpl* hit = nullptr;
+  btVector3 normal{0, 0, 0}, point{0, 0, 0};
+};
+
+bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == p2 && q == q2; }
+
+}  // namespace
+
+void PhysicsWorld::Step(float seconds) {
+  if (busy()) {
+    Log::Warning("Physics step refused: the physics world is already stepping or delivering contacts");
+    return;
+  }
+  if (!(seconds > 0) || !std::isfinite(seconds)) return;
+  stepping_ = true;
+  Flush();
+  SyncStatics();
+  SyncBodies(seconds);
+  SweepKinematics();
+  world_->stepSimulation(seconds, 0, seconds);
+  WriteBack();
+  GatherContacts();
+  ++steps_;
+  stepping_ = false;
+  Dispatch(events_, 0);
+}
+
+void PhysicsWorld::SyncTransforms() {
+  if (busy()) return;
+  Flush();
+  SyncStatics();
+  for (auto* b : bodies_) {
+    const Transform& t = b->owner->transform();
+    if (!b->hasMove && !b->hasTurn && SamePose(t.position(), t.rotation(), b->syncedPosition, b->syncedRotation)) continue;
+    Vector3 position = b->hasMove ? b->movePosition : t.position();
+    Quaternion rotation = b->hasTurn ? b->moveRotation : t.rotation();
+    btTransform pose = Pose(position, rotation);
+    if (b->owner->isKinematic()) {
+      // The move itself (and its sweep) still happens in the step; queries see the new place.
+      if (!b->hasPendingFrom) b->pendingFrom = b->body->getWorldTransform();
+      b->hasPendingFrom = true;
+      b->body->setWorldTransform(pose);
+    } else {
+      b->body->setWorldTransform(pose);
+      b->body->setInterpolationWorldTransform(pose);
+      b->body->activate(true);
+      b->syncedPosition = t.position();
+      b->syncedRotation = t.rotation();
+      b->hasMove = b->hasTurn = false;
+      b->prevPosition = b->currPosition = position;
+      b->prevRotation = b->currRotation = rotation;
+    }
+    world_->updateSingleAabb(b->body.get());
+    PlaceTriggers(*b, pose);
+  }
+}
+
+void PhysicsWorld::TeleportBody(BodyImpl& b) {
+  b.teleport = true;
+  if (!b.inWorld) return;
+  const Transform& t = b.owner->transform();
+  btTransform pose = Pose(t.position(), t.rotation());
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  b.hasPendingFrom = false;
+  b.prevPosition = b.currPosition = b.syncedPosition = t.position();
+  b.prevRotation = b.currRotation = b.syncedRotation = t.rotation();
+  if (!b.owner->isKinematic()) b.body->activate(true);
+  world_->updateSingleAabb(b.body.get());
+  PlaceTriggers(b, pose);
+}
+
+void PhysicsWorld::SyncStatics() {
+  std::vector<ColliderImpl*> replace;
+  for (ColliderImpl* c : statics_) {
+    const Transform& t = c->owner->transform();
+    Vector3 position = t.position();
+    Quaternion rotation = t.rotation();
+    if (c->owner->gameObject().layer() != c->link.layer) {
+      replace.push_back(c);
+      continue;
+    }
+    if (position == c->lastPosition && rotation == c->lastRotation) continue;
+    if (t.lossyScale() != c->lastScale) {
+      replace.push_back(c);
+      continue;
+    }
+    c->lastPosition = position;
+    c->lastRotation = rotation;
+    c->object->setWorldTransform(ColliderPoseNow(*c, position, rotation));
+    world_->updateSingleAabb(c->object.get());
+  }
+  for (ColliderImpl* c : replace) {
+    c->shapeDirty = true;
+    Place(*c);
+  }
+}
+
+void PhysicsWorld::SyncBodies(float seconds) {
+  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], seconds);
+}
+
+void PhysicsWorld::PlaceTriggers(BodyImpl& b, const btTransform& pose) {
+  for (ColliderImpl* c : b.triggers) c->object->setWorldTransform(pose * c->local);
+}
+
+void PhysicsWorld::SyncBody(BodyImpl& b, float seconds) {
+  const Transform& t = b.owner->transform();
+  Vector3 position = t.position();
+  Quaternion rotation = t.rotation();
+  int layer = b.owner->gameObject().layer();
+  bool rescaled = t.lossyScale() != b.syncedScale;
+  if (rescaled || layer != b.link.layer) {
+    b.syncedScale = t.lossyScale();
+    RebuildBody(b);
+    for (ColliderImpl* c : std::vector<ColliderImpl*>(b.triggers)) {
+      if (rescaled || c->owner->gameObject().layer() != c->link.layer) c->shapeDirty = true, Place(*c);
+    }
+  }
+  btRigidBody& body = *b.body;
+  b.moved = b.sweeping = false;
+  if (b.owner->isKinematic()) {
+    btTransform from = b.hasPendingFrom ? b.pendingFrom : body.getWorldTransform();
+    b.hasPendingFrom = false;
+    Vector3 targetPosition = b.hasMove ? b.movePosition : position;
+    Quaternion targetRotation = b.hasTurn ? b.moveRotation : rotation;
+    btTransform to = Pose(targetPosition, targetRotation);
+    body.setWorldTransform(to);
+    if (b.teleport) body.setInterpolationWorldTransform(to);
+    b.prevPosition = b.teleport ? targetPosition : b.currPosition;
+    b.prevRotation = b.teleport ? targetRotation : b.currRotation;
+    b.currPosition = targetPosition;
+    b.currRotation = targetRotation;
+    b.displacement = to.getOrigin() - from.getOrigin();
+    b.moved = !b.teleport && !b.displacement.fuzzyZero();
+    b.sweeping = b.moved && !b.solids.empty() && b.displacement.length() > b.sweepThreshold;
+    b.sweepFrom = from;
+    PlaceTriggers(b, to);
+  } else {
+    if (b.teleport || b.hasMove || b.hasTurn || !SamePose(position, rotation, b.syncedPosition, b.syncedRotation)) {
+      Vector3 targetPosition = b.hasMove ? b.movePosition : position;
+      Quaternion targetRotation = b.hasTurn ? b.moveRotation : rotation;
+      btTransform to = Pose(targetPosition, targetRotation);
+      body.setWorldTransform(to);
+      body.setInterpolationWorldTransform(to);
+      body.activate(true);
+      b.prevPosition = b.currPosition = targetPosition;
+      b.prevRotation = b.currRotation = targetRotation;
+    }
+    btVector3 linear = ToBt(b.deltaVelocity + b.impulse + (b.force + b.acceleration) * seconds);
+    btVector3 turning = ToBt(b.deltaAngular + b.angularAcceleration * seconds) +
+                        body.getInvInertiaTensorWorld() * ToBt(b.torqueImpulse + b.torque * seconds);
+    if (!linear.fuzzyZero() || !turning.fuzzyZero()) {
+      body.setLinearVelocity(body.getLinearVelocity() + linear * body.getLinearFactor());
+      body.setAngularVelocity(body.getAngularVelocity() + turning * body.getAngularFactor());
+      body.activate(true);
+    }
+    PlaceTriggers(b, body.getWorldTransform());
+  }
+  b.force = b.impulse = b.deltaVelocity = b.acceleration = Vector3::zero();
+  b.torque = b.torqueImpulse = b.deltaAngular = b.angularAcceleration = Vector3::zero();
+  b.hasMove = b.hasTurn = b.teleport = false;
+}
+
+void PhysicsWorld::SweepKinematics() {
+  sweepHits_.clear();
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    BodyImpl& b = *bodies_[i];
+    if (!b.moved) continue;
+    if (b.sweeping) SweepAgainstWorld(b);
+    SweepAgainstKinematics(b, int(i));
+  }
+}
+
+void PhysicsWorld::SweepAgainstWorld(BodyImpl& b) {
+  const btTransform& to = b.body->getWorldTransform();
+  btTransform from(to.getBasis(), b.sweepFrom.getOrigin());  // the sweep is a straight slide
+  for (ColliderImpl* c : b.solids) {
+    KinematicSweep sweep(*this, b, *c, pairs_);
+    world_->convexSweepTest(c->shape.get(), from * c->local, to * c->local, sweep);
+    if (!sweep.hit) continue;
+    btVector3 normal = sweep.normal.safeNormalize();
+    if (normal.dot(b.displacement) > 0) normal = -normal;  // always against the motion
+    sweepHits_.push_back({c, sweep.hit, sweep.point, normal});
+  }
+}
+
+void PhysicsWorld::SweepAgainstKinematics(BodyImpl& b, int index) {
+  const btTransform& to = b.body->getWorldTransform();
+  for (size_t j = 0; j < bodies_.size(); ++j) {
+    BodyImpl& o = *bodies_[j];
+    if (int(j) == index || !o.owner->isKinematic() || o.solids.empty()) continue;
+    if (o.moved && int(j) < index) continue;  // that pair was swept from the other side
+    if (!LayersCollide(b.link.layer, o.link.layer)) continue;
+    btVector3 relative = b.displacement - (o.moved ? o.displacement : btVector3(0, 0, 0));
+    btScalar length = relative.length();
+    if (length <= std::min(b.sweepThreshold, o.sweepThreshold)) continue;  // discrete tests catch it
+    // Cheap reject: the segment swept by b's bounding sphere, seen from o, against o's.
+    const btTransform& other = o.body->getWorldTransform();
+    btVector3 start = to.getOrigin() - relative;
+    btVector3 toOther = other.getOrigin() - start;
+    btScalar along = btClamped(toOther.dot(relative) / (length * length), btScalar(0), btScalar(1));
+    btScalar reach = b.boundRadius + o.boundRadius;
+    if ((start + relative * along - other.getOrigin()).length2() > reach * reach) continue;
+    for (ColliderImpl* c : b.solids) {
+      btTransform end = to * c->local;
+      btTransform begin(end.getBasis(), end.getOrigin() - relative);
+      KinematicSweep sweep(*this, b, *c, pairs_);
+      btCollisionWorld::objectQuerySingle(c->shape.get(), begin, end, o.body.get(), o.compound.get(), other, sweep, 0);
+      if (!sweep.hit) continue;
+      btVector3 normal = sweep.normal.safeNormalize();
+      if (normal.dot(relative) > 0) normal = -normal;
+      sweepHits_.push_back({c, sweep.hit, sweep.point, normal});
+    }
+  }
+}
+
+void PhysicsWorld::WriteBack() {
+  writeOrder_.clear();
+  for (BodyImpl* b : bodies_) {
+    if (b->owner->isKinematic()) {
+      // A kinematic move by MovePosition lands on the transform; a transform-driven one is there.
+      Transform& t = b->owner->transform();
+      if (t.position() != b->currPosition || t.rotation() != b->currRotation) {
+        t.SetPositionAndRotation(b->currPosition, b->currRotation);
+      }
+      b->syncedPosition = t.position();
+      b->syncedRotation = t.rotation();
+      continue;
+    }
+    int depth = 0;
+    for (GameObject* p = b->owner->gameObject().parent(); p; p = p->parent()) ++depth;
+    b->depth = depth;
+    writeOrder_.push_back(b);
+  }
+  // Parents first, so a child body's world pose is not moved again by its parent's write.
+  std::sort(writeOrder_.begin(), writeOrder_.end(), [](BodyImpl* x, BodyImpl* y) { return x->depth < y->depth; });
+  for (BodyImpl* b : writeOrder_) {
+    const btTransform& pose = b->body->getWorldTransform();
+    b->prevPosition = b->currPosition;
+    b->prevRotation = b->currRotation;
+    b->currPosition = FromBt(pose.getOrigin());
+    b->currRotation = FromBt(pose.getRotation()).normalized();
+    Transform& t = b->owner->transform();
+    t.SetPositionAndRotation(b->currPosition, b->currRotation);
+    b->syncedPosition = t.position();
+    b->syncedRotation = t.rotation();
+    PlaceTriggers(*b, pose);
+  }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,590 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/character_joint.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_geometry.h"
+
+namespace engine::detail {
+
+namespace {
+
+std::uint32_t NextColliderId() {
+  static std::uint32_t next = 0;
+  return ++next;  // 0 stays free: it marks empty slots of the pair table
+}
+
+// Pairs made by the broadphase: never two colliders of one body, never two layers that ignore
+// each other.
+struct PairFilter : btOverlapFilterCallback {
+  explicit PairFilter(const PhysicsWorld& w) : world(&w) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const ObjectLink* l0 = LinkOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    const ObjectLink* l1 = LinkOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!l0 || !l1) return true;
+    if (l0->body && l0->body == l1->body) return false;
+    return world->LayersCollide(l0->layer, l1->layer);
+  }
+  const PhysicsWorld* world;
+};
+
+// Triggers get their own exact overlap pass after the step; ignored pairs get no narrowphase.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const ObjectLink* l0 = LinkOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+  const ObjectLink* l1 = LinkOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  if (l0 && l1) {
+    if (l0->trigger || l1->trigger) return;
+    const ColliderImpl* c0 = l0->collider;
+    const ColliderImpl* c1 = l1->collider;
+    if (c0 && c1 && c0->ignoreCount && c1->ignoreCount && c0->world->Ignored(*c0, *c1)) return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Ignored pairs inside compound shapes (colliders of bodies).
+bool ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
+  auto* c0 = static_cast<const ColliderImpl*>(s0->getUserPointer());
+  auto* c1 = static_cast<const ColliderImpl*>(s1->getUserPointer());
+  if (!c0 || !c1 || !c0->ignoreCount || !c1->ignoreCount) return true;
+  return !c0->world->Ignored(*c0, *c1);
+}
+
+btTransform TransformPose(const Transform& t) { return Pose(t.position(), t.rotation()); }
+
+// The collider's pose from its transform, centre included.
+btTransform ColliderPose(const ColliderImpl& c) {
+  const Transform& t = c.owner->transform();
+  Quaternion rotation = t.rotation();
+  return Pose(t.position() + rotation * c.spec.center, rotation);
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& list, T* value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+ColliderImpl::ColliderImpl(Collider& collider) : owner(&collider), id(NextColliderId()) { local.setIdentity(); }
+
+BodyImpl::BodyImpl(Rigidbody& rb) : owner(&rb) { sweepFrom.setIdentity(); }
+
+PhysicsWorld* WorldOf(GameObject& object) { return &object.world().GetOrAddSystem<PhysicsSystem>().impl(); }
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(&NearCallback);
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_->setGravity(ToBt(gravity_));
+  world_->setForceUpdateAllAabbs(false);  // static colliders update their bounds when they move
+  filter_ = std::make_unique<PairFilter>(*this);
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  gCompoundChildShapePairCallback = &ChildPairCallback;
+  gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
+  std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xFFFFFFFFu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components normally leave first; whatever is still here is detached, not freed.
+  for (int i = world_->getNumConstraints() - 1; i >= 0; --i) world_->removeConstraint(world_->getConstraint(i));
+  auto& objects = world_->getCollisionObjectArray();
+  for (int i = objects.size() - 1; i >= 0; --i) world_->removeCollisionObject(objects[i]);
+  for (auto* c : statics_) c->placement = Placement::None, c->world = nullptr;
+  for (auto* b : bodies_) {
+    b->inWorld = false;
+    b->world = nullptr;
+    for (auto* c : b->solids) c->world = nullptr;
+    for (auto* c : b->triggers) c->world = nullptr;
+  }
+  for (auto* c : pendingColliders_) c->world = nullptr, c->queued = false;
+  for (auto* b : pendingBodies_) b->world = nullptr, b->queued = false;
+  for (auto* j : pendingJoints_) j->world = nullptr, j->queued = false;
+}
+
+int PhysicsWorld::colliderCount() const {
+  int count = int(statics_.size());
+  for (auto* b : bodies_) count += int(b->solids.size() + b->triggers.size());
+  return count;
+}
+
+bool PhysicsWorld::Ignored(const ColliderImpl& a, const ColliderImpl& b) const {
+  if (!a.ignoreCount || !b.ignoreCount) return false;
+  return ignored_.count(PairKey(a.id, b.id)) > 0;
+}
+
+void PhysicsWorld::IgnorePair(ColliderImpl& a, ColliderImpl& b, bool ignore) {
+  if (&a == &b) return;
+  std::uint64_t key = PairKey(a.id, b.id);
+  if (!ignore) {
+    if (ignored_.erase(key)) --a.ignoreCount, --b.ignoreCount;
+    return;
+  }
+  if (!ignored_.insert(key).second) return;
+  ++a.ignoreCount;
+  ++b.ignoreCount;
+  // Contacts Bullet already holds for the pair would keep pushing: drop them.
+  auto objectOf = [](ColliderImpl& c) -> btCollisionObject* {
+    if (c.placement == Placement::Child) return c.body->inWorld ? c.body->body.get() : nullptr;
+    return c.placement == Placement::None ? nullptr : c.object.get();
+  };
+  ClearManifolds(objectOf(a), objectOf(b));
+}
+
+void PhysicsWorld::ClearManifolds(btCollisionObject* a, btCollisionObject* b) {
+  if (!a || !b || !a->getBroadphaseHandle() || !b->getBroadphaseHandle()) return;
+  btBroadphasePair* pair = world_->getPairCache()->findPair(a->getBroadphaseHandle(), b->getBroadphaseHandle());
+  if (!pair || !pair->m_algorithm) return;
+  manifoldScratch_.resize(0);
+  pair->m_algorithm->getAllContactManifolds(manifoldScratch_);
+  for (int i = 0; i < manifoldScratch_.size(); ++i) manifoldScratch_[i]->clearManifold();
+}
+
+void PhysicsWorld::IgnoreLayers(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  bool collide = !ignore;
+  if (LayersCollide(a, b) == collide) return;
+  if (collide) {
+    layerMasks_[a] |= 1u << b;
+    layerMasks_[b] |= 1u << a;
+  } else {
+    layerMasks_[a] &= ~(1u << b);
+    layerMasks_[b] &= ~(1u << a);
+  }
+  layersChanged_ = true;
+}
+
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+  if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) return;
+  gravity_ = gravity;
+  world_->setGravity(ToBt(gravity));
+  for (auto* b : bodies_)
+    if (!b->owner->isKinematic()) b->body->activate(true);
+}
+
+// ---- component hooks ----
+
+void PhysicsWorld::Queue(ColliderImpl& c) {
+  if (!c.queued) c.queued = true, pendingColliders_.push_back(&c);
+}
+void PhysicsWorld::Queue(BodyImpl& b) {
+  if (!b.queued) b.queued = true, pendingBodies_.push_back(&b);
+}
+void PhysicsWorld::Queue(JointImpl& j) {
+  if (!j.queued) j.queued = true, pendingJoints_.push_back(&j);
+}
+
+void PhysicsWorld::ColliderEnabled(ColliderImpl& c) {
+  c.wanted = true;
+  Queue(c);
+}
+
+void PhysicsWorld::ColliderDisabled(ColliderImpl& c) {
+  c.wanted = false;
+  Unplace(c);
+  EndContacts(c);
+}
+
+void PhysicsWorld::ColliderChanged(ColliderImpl& c) {
+  c.shapeDirty = true;
+  if (c.wanted) Queue(c);
+}
+
+void PhysicsWorld::ColliderDestroyed(ColliderImpl& c) {
+  ColliderDisabled(c);
+  if (c.queued) EraseValue(pendingColliders_, &c), c.queued = false;
+  if (c.ignoreCount > 0) std::erase_if(ignored_, [&](std::uint64_t key) {
+      return std::uint32_t(key >> 32) == c.id || std::uint32_t(key) == c.id;
+    });
+  c.ignoreCount = 0;
+}
+
+void PhysicsWorld::BodyEnabled(BodyImpl& b) {
+  b.wanted = true;
+  Queue(b);
+}
+
+void PhysicsWorld::BodyDisabled(BodyImpl& b) {
+  b.wanted = false;
+  RemoveBody(b, true);
+}
+
+void PhysicsWorld::BodyModeChanged(BodyImpl& b) {
+  if (!b.inWorld) return;
+  bool wasKinematic = b.kinematicInWorld;
+  world_->removeRigidBody(b.body.get());
+  SetupBodyMode(b);
+  if (wasKinematic && !b.kinematicInWorld) {
+    // A body let go starts from where it is with the velocity it was given, not with the
+    // velocity of its last kinematic move.
+    b.body->setLinearVelocity(ToBt(b.velocity) * b.body->getLinearFactor());
+    b.body->setAngularVelocity(ToBt(b.angularVelocity) * b.body->getAngularFactor());
+    b.velocity = b.angularVelocity = Vector3::zero();
+  }
+  world_->addRigidBody(b.body.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
+}
+
+void PhysicsWorld::BodyDestroyed(BodyImpl& b) {
+  BodyDisabled(b);
+  if (b.queued) EraseValue(pendingBodies_, &b), b.queued = false;
+  // Its colliders fall back to another body or become static.
+  std::vector<ColliderImpl*> riders = b.solids;
+  riders.insert(riders.end(), b.triggers.begin(), b.triggers.end());
+  for (auto* c : riders) {
+    Unplace(*c);
+    if (c->wanted) Queue(*c);
+  }
+  for (auto* j : std::vector<JointImpl*>(b.joints)) RemoveJoint(*j);
+}
+
+void PhysicsWorld::JointEnabled(JointImpl& j) {
+  j.wanted = true;
+  Queue(j);
+}
+
+void PhysicsWorld::JointDisabled(JointImpl& j) {
+  j.wanted = false;
+  RemoveJoint(j);
+}
+
+void PhysicsWorld::JointDestroyed(JointImpl& j) {
+  JointDisabled(j);
+  if (j.queued) EraseValue(pendingJoints_, &j), j.queued = false;
+}
+
+// ---- flushing pending work ----
+
+void PhysicsWorld::Flush() {
+  if (layersChanged_) {
+    layersChanged_ = false;
+    // Re-adding every object makes the broadphase judge every pair again.
+    for (auto* c : std::vector<ColliderImpl*>(statics_)) c->shapeDirty = true, Queue(*c);
+    for (auto* b : bodies_) {
+      b->shapeDirty = true;
+      Queue(*b);
+      for (auto* c : b->triggers) c->shapeDirty = true, Queue(*c);
+    }
+  }
+  for (int round = 0; round < 8 && (!pendingColliders_.empty() || !pendingBodies_.empty()); ++round) {
+    std::vector<ColliderImpl*> colliders;
+    colliders.swap(pendingColliders_);
+    for (auto* c : colliders) {
+      c->queued = false;
+      if (c->wanted) Place(*c);
+    }
+    std::vector<BodyImpl*> bodies;
+    bodies.swap(pendingBodies_);
+    for (auto* b : bodies) {
+      b->queued = false;
+      if (b->wanted && !b->inWorld) AddBody(*b);
+      else if (b->inWorld && b->shapeDirty) RebuildBody(*b);
+    }
+  }
+  if (!pendingJoints_.empty()) {
+    std::vector<JointImpl*> joints;
+    joints.swap(pendingJoints_);
+    for (auto* j : joints) {
+      j->queued = false;
+      if (j->wanted && !j->constraint) AddJoint(*j);
+      if (j->wanted && !j->constraint) Queue(*j);  // its bodies are not all in the world yet
+    }
+  }
+}
+
+BodyImpl* PhysicsWorld::FindBody(ColliderImpl& c) const {
+  for (GameObject* object = &c.owner->gameObject(); object; object = object->parent()) {
+    if (auto* rb = object->GetComponent<Rigidbody>(); rb && rb->impl_ && rb->impl_->wanted) return rb->impl_.get();
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::BuildShape(ColliderImpl& c) {
+  Vector3 scale = c.owner->transform().lossyScale();
+  c.spec = c.owner->Spec(scale);
+  c.shape = MakeShape(c.spec);
+  c.shape->setUserPointer(&c);
+  c.innerRadius = InnerRadius(c.spec);
+  c.lastScale = scale;
+  c.shapeDirty = false;
+}
+
+void PhysicsWorld::Place(ColliderImpl& c) {
+  BodyImpl* owner = FindBody(c);
+  Placement want = !owner ? Placement::Static : (c.owner->isTrigger() ? Placement::Trigger : Placement::Child);
+  if (c.placement == want && c.body == owner && !c.shapeDirty) return;
+  Unplace(c);
+  BuildShape(c);
+  c.link = ObjectLink{};
+  c.link.trigger = c.owner->isTrigger();
+  c.link.layer = c.owner->gameObject().layer();
+  if (want == Placement::Static) {
+    AddStatic(c);
+    return;
+  }
+  c.body = owner;
+  c.placement = want;
+  c.local = TransformPose(owner->owner->transform()).inverseTimes(ColliderPose(c));
+  if (want == Placement::Child) {
+    owner->solids.push_back(&c);
+    owner->shapeDirty = true;
+    Queue(*owner);
+    return;
+  }
+  if (!c.object) c.object = std::make_unique<btCollisionObject>();
+  c.object->setCollisionShape(c.shape.get());
+  c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  c.object->forceActivationState(DISABLE_DEACTIVATION);
+  c.link.collider = &c;
+  c.link.body = owner;
+  c.object->setUserPointer(&c.link);
+  owner->triggers.push_back(&c);
+  if (owner->inWorld) {
+    c.object->setWorldTransform(owner->body->getWorldTransform() * c.local);
+    world_->addCollisionObject(c.object.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
+  }
+}
+
+void PhysicsWorld::AddStatic(ColliderImpl& c) {
+  if (!c.object) c.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& object = *c.object;
+  object.setCollisionShape(c.shape.get());
+  object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                           (c.link.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  const Transform& t = c.owner->transform();
+  c.lastPosition = t.position();
+  c.lastRotation = t.rotation();
+  object.setWorldTransform(ColliderPose(c));
+  object.forceActivationState(ISLAND_SLEEPING);  // no bounds update unless it moves
+  c.link.collider = &c;
+  object.setUserPointer(&c.link);
+  world_->addCollisionObject(&object, kStaticGroup, kQueryGroup | kMovingGroup);
+  c.placement = Placement::Static;
+  c.staticSlot = int(statics_.size());
+  statics_.push_back(&c);
+}
+
+void PhysicsWorld::RemoveObject(btCollisionObject* object) {
+  if (object && object->getBroadphaseHandle()) world_->removeCollisionObject(object);
+}
+
+void PhysicsWorld::Unplace(ColliderImpl& c) {
+  switch (c.placement) {
+    case Placement::Static: {
+      RemoveObject(c.object.get());
+      ColliderImpl* last = statics_.back();
+      statics_[size_t(c.staticSlot)] = last;
+      last->staticSlot = c.staticSlot;
+      statics_.pop_back();
+      c.staticSlot = -1;
+      break;
+    }
+    case Placement::Trigger:
+      RemoveObject(c.object.get());
+      EraseValue(c.body->triggers, &c);
+      break;
+    case Placement::Child: {
+      BodyImpl* body = c.body;
+      EraseValue(body->solids, &c);
+      c.placement = Placement::None;
+      // The compound still points at this shape: rebuild it before the shape can go.
+      if (body->inWorld) RebuildBody(*body);
+      else body->shapeDirty = true;
+      break;
+    }
+    case Placement::None:
+      break;
+  }
+  c.placement = Placement::None;
+  c.body = nullptr;
+  c.child = -1;
+}
+
+void PhysicsWorld::CollectEnds(ColliderImpl& c, std::vector<ContactEvent>& exits) {
+  ForgetInEvents(c.owner);
+  if (c.pairCount == 0) return;
+  std::vector<std::uint64_t> keys;
+  pairs_.ForEach([&](PairEntry& e) {
+    if (e.a != c.owner && e.b != c.owner) return;
+    keys.push_back(e.key);
+    if (!e.announced) return;
+    ContactEvent exit{};
+    exit.kind = e.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
+    exit.a = e.a;
+    exit.b = e.b;
+    exit.sides = e.a == c.owner ? 2 : 1;  // the partner hears it, the leaving side does not
+    exits.push_back(exit);
+  });
+  for (std::uint64_t key : keys) {
+    PairEntry* e = pairs_.Find(key);
+    Collider* partner = e->a == c.owner ? e->b : e->a;
+    --partner->impl_->pairCount;
+    pairs_.Erase(key);
+  }
+  c.pairCount = 0;
+}
+
+void PhysicsWorld::EndContacts(ColliderImpl& c) {
+  std::vector<ContactEvent> exits;
+  CollectEnds(c, exits);
+  if (!exits.empty()) Dispatch(exits, 0);
+}
+
+// ---- bodies ----
+
+void PhysicsWorld::SetupBodyMode(BodyImpl& b) {
+  btRigidBody& body = *b.body;
+  const Rigidbody& rb = *b.owner;
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (rb.isKinematic()) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    body.setCcdMotionThreshold(0);
+  } else {
+    btScalar mass = rb.mass();
+    btVector3 inertia(0, 0, 0);
+    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+    else inertia.setValue(mass * btScalar(0.1), mass * btScalar(0.1), mass * btScalar(0.1));
+    body.setMassProps(mass, inertia);
+    body.setCollisionFlags(flags);
+    body.updateInertiaTensor();
+    body.forceActivationState(ACTIVE_TAG);
+    body.activate(true);
+    bool continuous = rb.collisionDetectionMode() == CollisionDetectionMode::Continuous && b.sweepThreshold > 0;
+    body.setCcdMotionThreshold(continuous ? b.sweepThreshold : 0);
+    body.setCcdSweptSphereRadius(continuous ? b.sweepThreshold * btScalar(0.9) : 0);
+  }
+  if (rb.useGravity()) {
+    body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(ToBt(gravity_));
+  } else {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+  body.setDamping(1 - std::exp(-rb.drag()), 1 - std::exp(-rb.angularDrag()));
+  RigidbodyConstraints k = rb.constraints();
+  auto free = [&](RigidbodyConstraints flag) { return HasConstraint(k, flag) ? btScalar(0) : btScalar(1); };
+  body.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+                                 free(RigidbodyConstraints::FreezePositionZ)));
+  body.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+                                  free(RigidbodyConstraints::FreezeRotationZ)));
+  b.kinematicInWorld = rb.isKinematic();
+}
+
+void PhysicsWorld::RebuildBody(BodyImpl& b) {
+  bool was = b.inWorld;
+  if (was) world_->removeRigidBody(b.body.get());
+  btTransform pose = TransformPose(b.owner->transform());
+  if (was) pose = b.body->getWorldTransform();
+  auto compound = std::make_unique<btCompoundShape>(false, int(b.solids.size()));
+  b.sweepThreshold = 0;
+  b.boundRadius = 0;
+  for (size_t i = 0; i < b.solids.size(); ++i) {
+    ColliderImpl& c = *b.solids[i];
+    if (c.shapeDirty || c.owner->transform().lossyScale() != c.lastScale) BuildShape(c);
+    c.child = int(i);
+    c.local = TransformPose(b.owner->transform()).inverseTimes(ColliderPose(c));
+    c.link = ObjectLink{};
+    compound->addChildShape(c.local, c.shape.get());
+    float inner = c.innerRadius;
+    b.sweepThreshold = i == 0 ? inner : std::min(b.sweepThreshold, inner);
+    b.boundRadius = std::max(b.boundRadius, float(c.local.getOrigin().length()) + OuterRadius(c.spec));
+  }
+  if (!b.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, compound.get());
+    b.body = std::make_unique<btRigidBody>(info);
+  }
+  b.body->setCollisionShape(compound.get());
+  b.compound.swap(compound);  // the old compound goes now that nothing points at it
+  b.link.body = &b;
+  b.link.compound = true;
+  b.link.layer = b.owner->gameObject().layer();
+  b.body->setUserPointer(&b.link);
+  b.body->setWorldTransform(pose);
+  SetupBodyMode(b);
+  b.shapeDirty = false;
+  if (was) {
+    world_->addRigidBody(b.body.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
+    if (!b.owner->isKinematic()) b.body->activate(true);
+  }
+}
+
+void PhysicsWorld::AddBody(BodyImpl& b) {
+  // Colliders below that now belong to this body move over to it.
+  for (Collider* collider : b.owner->GetComponentsInChildren<Collider>()) {
+    ColliderImpl& c = *collider->impl_;
+    if (c.wanted && (c.body != &b || c.placement == Placement::None) && FindBody(c) == &b) Place(c);
+  }
+  const Transform& t = b.owner->transform();
+  btTransform pose = TransformPose(t);
+  b.shapeDirty = true;
+  RebuildBody(b);
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  b.prevPosition = b.currPosition = b.syncedPosition = t.position();
+  b.prevRotation = b.currRotation = b.syncedRotation = t.rotation();
+  b.syncedScale = t.lossyScale();
+  if (!b.owner->isKinematic()) {
+    b.body->setLinearVelocity(ToBt(b.velocity));
+    b.body->setAngularVelocity(ToBt(b.angularVelocity));
+  }
+  b.body->setInterpolationLinearVelocity(b.body->getLinearVelocity());
+  b.body->setInterpolationAngularVelocity(b.body->getAngularVelocity());
+  world_->addRigidBody(b.body.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
+  b.inWorld = true;
+  b.teleport = true;
+  b.slot = int(bodies_.size());
+  bodies_.push_back(&b);
+  for (auto* c : b.triggers) {
+    c->local = pose.inverseTimes(ColliderPose(*c));
+    c->object->setWorldTransform(pose * c->local);
+    world_->addCollisionObject(c->object.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
+  }
+}
+
+void PhysicsWorld::RemoveBody(BodyImpl& b, bool endContacts) {
+  if (!b.inWorld) return;
+  b.velocity = FromBt(b.body->getLinearVelocity());
+  b.angularVelocity = FromBt(b.body->getAngularVelocity());
+  for (auto* j : std::vector<JointImpl*>(b.joints)) {
+    RemoveJoint(*j);
+    if (j->wanted) Queue(*j);
+  }
+  world_->removeRigidBody(b.body.get());
+  for (auto* c : b.triggers) RemoveObject(c->object.get());
+  BodyImpl* last = bodies_.back();
+  bodies_[size_t(b.slot)] = last;
+  last->slot = b.slot;
+  bodies_.pop_back();
+  b.slot = -1;
+  b.inWorld = false;
+  // Handlers of the exits run last, when the body is consistent again.
+  std::vector<ContactEvent> exits;
+  for (auto* c : b.solids) {
+    if (endContacts) CollectEnds(*c, exits);
+    if (c->wanted) Queue(*c);  // they find their place again (a static one if the body stays away)
+  }
+  for (auto* c : b.triggers) {
+    if (endContacts) CollectEnds(*c, exits);
+    if (c->wanted) Queue(*c);
+  }
+  if (!exits.empty()) Dispatch(exits, 0);
+}
+
+}  // namespace engine::detail

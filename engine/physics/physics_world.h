@@ -1,0 +1,295 @@
+#pragma once
+// Internal: the Bullet world behind a PhysicsSystem, and the state each physics component keeps
+// in it. Only engine/physics sources include this header.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/pair_table.h"
+#include "engine/physics/physics_types.h"
+
+namespace engine {
+class CharacterJoint;
+class GameObject;
+class Rigidbody;
+}  // namespace engine
+
+namespace engine::detail {
+
+struct BodyImpl;
+struct ColliderImpl;
+class PhysicsWorld;
+
+// Broadphase groups: static colliders never pair with each other.
+inline constexpr int kQueryGroup = 1;
+inline constexpr int kStaticGroup = 2;
+inline constexpr int kMovingGroup = 4;
+inline constexpr float kContactOffset = 0.01f;  // gap (world units) within which shapes touch
+
+// What a Bullet collision object stands for (its user pointer).
+struct ObjectLink {
+  ColliderImpl* collider = nullptr;  // standalone object: its collider
+  BodyImpl* body = nullptr;          // a body's compound, or the body an attached trigger rides on
+  int layer = 0;
+  bool trigger = false;
+  bool compound = false;
+};
+
+inline const ObjectLink* LinkOf(const btCollisionObject* object) {
+  return static_cast<const ObjectLink*>(object->getUserPointer());
+}
+
+enum class Placement : std::uint8_t { None, Static, Child, Trigger };
+
+struct ColliderImpl {
+  explicit ColliderImpl(Collider& collider);
+  Collider* owner;
+  PhysicsWorld* world = nullptr;
+  std::uint32_t id;
+  std::unique_ptr<btConvexShape> shape;
+  ShapeSpec spec;                             // world units
+  std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+  ObjectLink link;
+  BodyImpl* body = nullptr;  // body it rides on (child of the compound or attached trigger)
+  int child = -1;            // index in the body's compound
+  btTransform local;         // pose relative to the body, centre included
+  Placement placement = Placement::None;
+  bool wanted = false;      // enabled on an active object
+  bool queued = false;      // in the world's pending list
+  bool shapeDirty = true;
+  int staticSlot = -1;      // index in the world's list of static colliders
+  int ignoreCount = 0;      // ignored partners (may overcount after a partner is gone)
+  int pairCount = 0;        // entries in the pair table
+  // Where the transform was when the world last read it.
+  Vector3 lastPosition;
+  Quaternion lastRotation;
+  Vector3 lastScale{1, 1, 1};
+  float innerRadius = 0;  // half the thinnest width: moves longer than this are swept
+};
+
+struct JointImpl {
+  CharacterJoint* owner = nullptr;
+  PhysicsWorld* world = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyImpl* a = nullptr;
+  BodyImpl* b = nullptr;
+  bool wanted = false;
+  bool queued = false;
+};
+
+struct BodyImpl {
+  explicit BodyImpl(Rigidbody& body);
+  Rigidbody* owner;
+  PhysicsWorld* world = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  ObjectLink link;
+  std::vector<ColliderImpl*> solids;    // in compound order
+  std::vector<ColliderImpl*> triggers;  // attached triggers, each its own object
+  std::vector<JointImpl*> joints;
+  bool wanted = false;
+  bool queued = false;
+  bool inWorld = false;
+  bool shapeDirty = true;
+  bool kinematicInWorld = false;  // mode the Bullet body was set up with
+  int slot = -1;                  // index in the world's body list
+  // Poses after the last two steps, and where the transform was last written or read.
+  Vector3 prevPosition, currPosition;
+  Quaternion prevRotation, currRotation;
+  Vector3 syncedPosition;
+  Quaternion syncedRotation;
+  Vector3 syncedScale{1, 1, 1};
+  bool hasMove = false, hasTurn = false;
+  Vector3 movePosition;
+  Quaternion moveRotation;
+  // Changes waiting for the next step: forces (F/m per second), impulses (F/m), velocity
+  // changes, accelerations, and their turning counterparts (torques in world space).
+  Vector3 force, impulse, deltaVelocity, acceleration;
+  Vector3 torque, torqueImpulse, deltaAngular, angularAcceleration;
+  bool teleport = false;
+  // Motion kept while the body is outside the world.
+  Vector3 velocity, angularVelocity;
+  float sweepThreshold = 0;  // smallest inner radius of its solids
+  float boundRadius = 0;     // radius around the origin enclosing its solids
+  // This step's kinematic move, for the swept tests.
+  bool moved = false;
+  bool sweeping = false;  // moved further than sweepThreshold
+  btTransform sweepFrom;
+  btVector3 displacement{0, 0, 0};
+  // Where a kinematic body was before SyncTransforms moved it ahead of the step.
+  bool hasPendingFrom = false;
+  btTransform pendingFrom;
+  int depth = 0;
+};
+
+// One contact callback waiting to be delivered. Normals point from b towards a.
+struct ContactEvent {
+  enum Kind : std::uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerStay, TriggerExit } kind;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  std::uint8_t sides = 3;    // bit 0: deliver to a's side, bit 1: to b's side
+  Vector3 relativeVelocity;  // b's velocity minus a's
+  int count = 0;
+  struct Point {
+    Vector3 point, normal;
+    float separation;
+  } points[4];
+};
+
+// A swept kinematic hit found before the step, reported with the step's contacts.
+struct SweepHit {
+  ColliderImpl* mover;
+  ColliderImpl* other;
+  btVector3 point, normal;  // normal points from other towards mover
+};
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Component hooks.
+  void ColliderEnabled(ColliderImpl& c);
+  void ColliderDisabled(ColliderImpl& c);
+  void ColliderChanged(ColliderImpl& c);
+  void ColliderDestroyed(ColliderImpl& c);
+  void BodyEnabled(BodyImpl& b);
+  void BodyDisabled(BodyImpl& b);
+  void BodyModeChanged(BodyImpl& b);
+  void BodyDestroyed(BodyImpl& b);
+  void JointEnabled(JointImpl& j);
+  void JointDisabled(JointImpl& j);
+  void JointDestroyed(JointImpl& j);
+
+  // Brings pending additions and changes into the Bullet world.
+  void Flush();
+  // One full step: sync, sweep, simulate, write back, collect and deliver contacts.
+  void Step(float seconds);
+  void SyncTransforms();
+  // Puts a body where its transform is, at once and without a sweep.
+  void TeleportBody(BodyImpl& b);
+  bool busy() const { return stepping_ || dispatching_ > 0; }
+
+  // Queries (physics_queries.cpp).
+  bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, bool triggers,
+               RaycastHit* hit);
+  int RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, bool triggers,
+                 std::vector<RaycastHit>& out);
+  bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+                  bool triggers, RaycastHit* hit);
+  void OverlapSphere(Vector3 center, float radius, LayerMask mask, bool triggers, std::vector<Collider*>& out);
+
+  // Settings.
+  Vector3 gravity() const { return gravity_; }
+  void SetGravity(Vector3 gravity);
+  bool autoSimulation = true;
+  bool queriesHitTriggers = true;
+  void IgnorePair(ColliderImpl& a, ColliderImpl& b, bool ignore);
+  bool Ignored(const ColliderImpl& a, const ColliderImpl& b) const;
+  void IgnoreLayers(int a, int b, bool ignore);
+  bool LayersCollide(int a, int b) const { return (layerMasks_[a & 31] >> (b & 31)) & 1u; }
+
+  std::int64_t stepCount() const { return steps_; }
+  int bodyCount() const { return int(bodies_.size()); }
+  int colliderCount() const;
+  btDiscreteDynamicsWorld& bullet() { return *world_; }
+
+  // Collider pose in the world (centre included) as Bullet last knew it.
+  btTransform WorldPose(const ColliderImpl& c) const;
+  static ColliderImpl& Of(Collider& collider) { return *collider.impl_; }
+
+ private:
+  friend struct NearFilter;
+  // Placement (physics_world.cpp).
+  void Place(ColliderImpl& c);
+  void Unplace(ColliderImpl& c);
+  void AddStatic(ColliderImpl& c);
+  void RemoveObject(btCollisionObject* object);
+  BodyImpl* FindBody(ColliderImpl& c) const;
+  void BuildShape(ColliderImpl& c);
+  void AddBody(BodyImpl& b);
+  void RemoveBody(BodyImpl& b, bool endContacts);
+  void RebuildBody(BodyImpl& b);
+  void SetupBodyMode(BodyImpl& b);
+  void AddJoint(JointImpl& j);
+  void RemoveJoint(JointImpl& j);
+  void EndContacts(ColliderImpl& c);
+  void CollectEnds(ColliderImpl& c, std::vector<ContactEvent>& exits);
+  void Queue(ColliderImpl& c);
+  void Queue(BodyImpl& b);
+  void Queue(JointImpl& j);
+  void ClearManifolds(btCollisionObject* a, btCollisionObject* b);
+
+  // Stepping (physics_step.cpp).
+  void SyncStatics();
+  void SyncBodies(float seconds);
+  void SyncBody(BodyImpl& b, float seconds);
+  void PlaceTriggers(BodyImpl& b, const btTransform& pose);
+  void SweepKinematics();
+  void SweepAgainstWorld(BodyImpl& b);
+  void SweepAgainstKinematics(BodyImpl& b, int index);
+  void WriteBack();
+
+  // Contacts (physics_contacts.cpp).
+  void GatherContacts();
+  void GatherManifolds();
+  void GatherTriggers();
+  void Touch(ColliderImpl& a, ColliderImpl& b, PairKind kind, const ContactEvent::Point* points, int count,
+             bool normalFromB);
+  void CollectExits();
+  void Dispatch(std::vector<ContactEvent>& events, int begin);
+  void Deliver(const ContactEvent& event, bool sideA);
+  void ForgetInEvents(Collider* collider);
+
+  Vector3 gravity_{0, -9.81f, 0};
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<ColliderImpl*> pendingColliders_;
+  std::vector<BodyImpl*> pendingBodies_;
+  std::vector<JointImpl*> pendingJoints_;
+  std::vector<ColliderImpl*> statics_;
+  std::vector<BodyImpl*> bodies_;
+  std::vector<BodyImpl*> writeOrder_;
+  std::vector<SweepHit> sweepHits_;
+  std::unordered_set<std::uint64_t> ignored_;
+  std::uint32_t layerMasks_[32];
+  bool layersChanged_ = false;
+
+  PairTable pairs_;
+  std::vector<ContactEvent> events_;
+  std::vector<std::uint64_t> staleKeys_;
+  std::uint32_t stamp_ = 1;
+  std::int64_t steps_ = 0;
+  bool stepping_ = false;
+  int dispatching_ = 0;
+  std::vector<std::vector<ContactEvent>*> liveEventLists_;
+  btAlignedObjectArray<btPersistentManifold*> manifoldScratch_;
+};
+
+// Conversions between engine and Bullet values.
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 FromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+inline Quaternion FromBt(const btQuaternion& q) {
+  return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
+inline btTransform Pose(Vector3 position, Quaternion rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
+
+PhysicsWorld* WorldOf(GameObject& object);
+
+}  // namespace engine::detail

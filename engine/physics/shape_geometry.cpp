@@ -1,0 +1,284 @@
+#include "engine/physics/shape_geometry.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+
+namespace engine::detail {
+
+namespace {
+
+constexpr btScalar kMinSize = btScalar(1e-4);
+constexpr btScalar kBoxMargin = btScalar(0.04);
+
+struct Segment {
+  btVector3 p, q;
+};
+
+Segment CoreSegment(const PlacedShape& s) {
+  btVector3 axis = s.pose.getBasis().getColumn(s.spec->axis);
+  btVector3 c = s.pose.getOrigin();
+  btScalar h = s.spec->halfHeight;
+  return {c - axis * h, c + axis * h};
+}
+
+btVector3 ClosestOnSegment(const Segment& s, const btVector3& point) {
+  btVector3 d = s.q - s.p;
+  btScalar len2 = d.length2();
+  if (len2 <= SIMD_EPSILON) return s.p;
+  btScalar t = btClamped((point - s.p).dot(d) / len2, btScalar(0), btScalar(1));
+  return s.p + d * t;
+}
+
+// Squared distance between two segments (Ericson, Real-Time Collision Detection 5.1.9).
+btScalar SegmentDistance2(const Segment& s1, const Segment& s2) {
+  btVector3 d1 = s1.q - s1.p, d2 = s2.q - s2.p, r = s1.p - s2.p;
+  btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+  btScalar s = 0, t = 0;
+  if (a <= SIMD_EPSILON && e <= SIMD_EPSILON) return r.length2();
+  if (a <= SIMD_EPSILON) {
+    t = btClamped(f / e, btScalar(0), btScalar(1));
+  } else {
+    btScalar c = d1.dot(r);
+    if (e <= SIMD_EPSILON) {
+      s = btClamped(-c / a, btScalar(0), btScalar(1));
+    } else {
+      btScalar b = d1.dot(d2), denom = a * e - b * b;
+      s = denom != 0 ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = btClamped(-c / a, btScalar(0), btScalar(1));
+      } else if (t > 1) {
+        t = 1;
+        s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+      }
+    }
+  }
+  return ((s1.p + d1 * s) - (s2.p + d2 * t)).length2();
+}
+
+btVector3 ClosestInBox(const PlacedShape& box, const btVector3& point) {
+  btVector3 local = box.pose.invXform(point);
+  const Vector3& h = box.spec->halfExtents;
+  local.setValue(btClamped(local.x(), btScalar(-h.x), btScalar(h.x)), btClamped(local.y(), btScalar(-h.y), btScalar(h.y)),
+                 btClamped(local.z(), btScalar(-h.z), btScalar(h.z)));
+  return box.pose * local;
+}
+
+bool SphereOverlap(const PlacedShape& shape, const btVector3& center, btScalar radius) {
+  switch (shape.spec->kind) {
+    case ShapeKind::Sphere: {
+      btScalar r = shape.spec->radius + radius;
+      return (shape.pose.getOrigin() - center).length2() <= r * r;
+    }
+    case ShapeKind::Capsule: {
+      btScalar r = shape.spec->radius + radius;
+      return (ClosestOnSegment(CoreSegment(shape), center) - center).length2() <= r * r;
+    }
+    case ShapeKind::Box:
+      return (ClosestInBox(shape, center) - center).length2() <= radius * radius;
+  }
+  return false;
+}
+
+bool GjkOverlap(const PlacedShape& a, const PlacedShape& b) {
+  btGjkEpaSolver2::sResults results;
+  btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+  if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+  if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, results)) return true;
+  return results.distance <= a.shape->getMargin() + b.shape->getMargin();
+}
+
+// Ray against a sphere seen from outside it.
+bool RaySphere(const btVector3& center, btScalar radius, const btVector3& from, const btVector3& direction,
+               btScalar& distance) {
+  btVector3 oc = from - center;
+  btScalar b = oc.dot(direction);
+  btScalar c = oc.length2() - radius * radius;
+  btScalar disc = b * b - c;
+  if (disc < 0) return false;
+  btScalar t = -b - btSqrt(disc);
+  if (t < 0) return false;
+  distance = t;
+  return true;
+}
+
+bool RayBox(const PlacedShape& box, const btVector3& from, const btVector3& direction, btScalar& distance,
+            btVector3& normal) {
+  btVector3 o = box.pose.invXform(from);
+  btVector3 d = box.pose.getBasis().transpose() * direction;
+  const Vector3& h = box.spec->halfExtents;
+  btScalar half[3] = {h.x, h.y, h.z};
+  btScalar near = -BT_LARGE_FLOAT, far = BT_LARGE_FLOAT;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) < SIMD_EPSILON) {
+      if (btFabs(o[i]) > half[i]) return false;
+      continue;
+    }
+    btScalar t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > near) near = t1, axis = i;
+    far = std::min(far, t2);
+    if (near > far || far < 0) return false;
+  }
+  if (axis < 0 || near < 0) return false;  // starts inside
+  btVector3 local(0, 0, 0);
+  local[axis] = d[axis] > 0 ? -1 : 1;
+  distance = near;
+  normal = box.pose.getBasis() * local;
+  return true;
+}
+
+bool RayCapsule(const PlacedShape& capsule, const btVector3& from, const btVector3& direction, btScalar& distance,
+                btVector3& normal) {
+  Segment core = CoreSegment(capsule);
+  btScalar r = capsule.spec->radius;
+  btVector3 axis = core.q - core.p;
+  btScalar length = axis.length();
+  axis = length > SIMD_EPSILON ? axis / length : btVector3(0, 1, 0);
+  btScalar best = BT_LARGE_FLOAT;
+  btVector3 bestNormal(0, 0, 0);
+  for (const btVector3& end : {core.p, core.q}) {
+    btScalar t;
+    if (RaySphere(end, r, from, direction, t) && t < best) best = t, bestNormal = (from + direction * t - end) / r;
+  }
+  btVector3 m = from - core.p;
+  btVector3 dPerp = direction - axis * direction.dot(axis);
+  btVector3 mPerp = m - axis * m.dot(axis);
+  btScalar a = dPerp.length2();
+  if (a > SIMD_EPSILON) {
+    btScalar b = 2 * mPerp.dot(dPerp), c = mPerp.length2() - r * r;
+    btScalar disc = b * b - 4 * a * c;
+    if (disc >= 0) {
+      btScalar t = (-b - btSqrt(disc)) / (2 * a);
+      btVector3 hit = from + direction * t;
+      btScalar along = (hit - core.p).dot(axis);
+      if (t >= 0 && along >= 0 && along <= length && t < best) {
+        best = t;
+        bestNormal = (hit - (core.p + axis * along)) / r;
+      }
+    }
+  }
+  if (best == BT_LARGE_FLOAT) return false;
+  distance = best;
+  normal = bestNormal;
+  return true;
+}
+
+}  // namespace
+
+bool RayEnter(const PlacedShape& a, const btVector3& from, const btVector3& direction, btScalar maxLength,
+              btScalar& distance, btVector3& normal) {
+  if (ContainsPoint(a, from)) return false;
+  bool hit = false;
+  switch (a.spec->kind) {
+    case ShapeKind::Sphere:
+      hit = RaySphere(a.pose.getOrigin(), a.spec->radius, from, direction, distance);
+      if (hit) normal = (from + direction * distance - a.pose.getOrigin()).safeNormalize();
+      break;
+    case ShapeKind::Box:
+      hit = RayBox(a, from, direction, distance, normal);
+      break;
+    case ShapeKind::Capsule:
+      hit = RayCapsule(a, from, direction, distance, normal);
+      break;
+  }
+  return hit && distance <= maxLength;
+}
+
+std::unique_ptr<btConvexShape> MakeShape(const ShapeSpec& spec) {
+  switch (spec.kind) {
+    case ShapeKind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(btScalar(spec.radius), kMinSize));
+    case ShapeKind::Capsule: {
+      btScalar radius = std::max(btScalar(spec.radius), kMinSize);
+      btScalar height = btScalar(spec.halfHeight) * 2;
+      if (spec.axis == 0) return std::make_unique<btCapsuleShapeX>(radius, height);
+      if (spec.axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, height);
+      return std::make_unique<btCapsuleShape>(radius, height);
+    }
+    case ShapeKind::Box: {
+      btVector3 half(std::max(btScalar(spec.halfExtents.x), kMinSize), std::max(btScalar(spec.halfExtents.y), kMinSize),
+                     std::max(btScalar(spec.halfExtents.z), kMinSize));
+      auto box = std::make_unique<btBoxShape>(half);
+      // The margin lies inside the box; a thin box needs a thinner one.
+      box->setMargin(std::min(kBoxMargin, half[half.minAxis()] * btScalar(0.5)));
+      return box;
+    }
+  }
+  return nullptr;
+}
+
+float InnerRadius(const ShapeSpec& spec) {
+  switch (spec.kind) {
+    case ShapeKind::Sphere:
+    case ShapeKind::Capsule:
+      return spec.radius;
+    case ShapeKind::Box:
+      return std::min({spec.halfExtents.x, spec.halfExtents.y, spec.halfExtents.z});
+  }
+  return 0;
+}
+
+float OuterRadius(const ShapeSpec& spec) {
+  switch (spec.kind) {
+    case ShapeKind::Sphere:
+      return spec.radius;
+    case ShapeKind::Capsule:
+      return spec.radius + spec.halfHeight;
+    case ShapeKind::Box:
+      return spec.halfExtents.magnitude();
+  }
+  return 0;
+}
+
+bool OverlapsSphere(const PlacedShape& a, const btVector3& center, btScalar radius) {
+  return SphereOverlap(a, center, radius);
+}
+
+bool Overlaps(const PlacedShape& a, const PlacedShape& b) {
+  ShapeKind ka = a.spec->kind, kb = b.spec->kind;
+  if (ka == ShapeKind::Sphere) return SphereOverlap(b, a.pose.getOrigin(), a.spec->radius);
+  if (kb == ShapeKind::Sphere) return SphereOverlap(a, b.pose.getOrigin(), b.spec->radius);
+  if (ka == ShapeKind::Capsule && kb == ShapeKind::Capsule) {
+    btScalar r = a.spec->radius + b.spec->radius;
+    return SegmentDistance2(CoreSegment(a), CoreSegment(b)) <= r * r;
+  }
+  return GjkOverlap(a, b);
+}
+
+bool ContainsPoint(const PlacedShape& a, const btVector3& point) {
+  switch (a.spec->kind) {
+    case ShapeKind::Box: {
+      btVector3 local = a.pose.invXform(point);
+      const Vector3& h = a.spec->halfExtents;
+      return btFabs(local.x()) < h.x && btFabs(local.y()) < h.y && btFabs(local.z()) < h.z;
+    }
+    case ShapeKind::Sphere:
+      return (a.pose.getOrigin() - point).length2() < btScalar(a.spec->radius) * a.spec->radius;
+    case ShapeKind::Capsule:
+      return (ClosestOnSegment(CoreSegment(a), point) - point).length2() < btScalar(a.spec->radius) * a.spec->radius;
+  }
+  return false;
+}
+
+btVector3 ClosestPoint(const PlacedShape& a, const btVector3& point) {
+  if (ContainsPoint(a, point)) return point;
+  switch (a.spec->kind) {
+    case ShapeKind::Box:
+      return ClosestInBox(a, point);
+    case ShapeKind::Sphere: {
+      btVector3 d = point - a.pose.getOrigin();
+      return a.pose.getOrigin() + d.normalized() * a.spec->radius;
+    }
+    case ShapeKind::Capsule: {
+      btVector3 core = ClosestOnSegment(CoreSegment(a), point);
+      return core + (point - core).normalized() * a.spec->radius;
+    }
+  }
+  return point;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,35 @@
+#pragma once
+// Internal: Bullet shapes for collider specs and the exact tests the world runs itself
+// (trigger overlaps, points inside, nearest points).
+
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+
+#include "engine/physics/collider.h"
+
+namespace engine::detail {
+
+// A collider's shape placed in the world.
+struct PlacedShape {
+  const ShapeSpec* spec;
+  const btConvexShape* shape;
+  btTransform pose;  // centre included
+};
+
+std::unique_ptr<btConvexShape> MakeShape(const ShapeSpec& spec);
+// Half the thinnest width of the shape, world units.
+float InnerRadius(const ShapeSpec& spec);
+// Radius of a sphere about the shape's centre that encloses it.
+float OuterRadius(const ShapeSpec& spec);
+
+bool Overlaps(const PlacedShape& a, const PlacedShape& b);
+bool OverlapsSphere(const PlacedShape& a, const btVector3& center, btScalar radius);
+bool ContainsPoint(const PlacedShape& a, const btVector3& point);
+btVector3 ClosestPoint(const PlacedShape& a, const btVector3& point);
+// Where a ray (unit `direction`) first enters the shape within `maxLength`: distance and outward
+// normal. False when it misses, or when it starts inside the shape.
+bool RayEnter(const PlacedShape& a, const btVector3& from, const btVector3& direction, btScalar maxLength,
+              btScalar& distance, btVector3& normal);
+
+}  // namespace engine::detail

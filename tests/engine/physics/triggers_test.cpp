@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/physics/physics_system.h"
+#include "tests/engine/physics/physics_scene.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A minion: kinematic body with a capsule, and a sight sphere trigger on a child object.
+GameObject* MakeMinion(World& world, const std::string& name, Vector3 position, float sightRadius) {
+  GameObject* minion = world.CreateGameObject(name);
+  minion->SetTag("Player");
+  minion->SetLayer(Layers::NameToLayer("Player"));
+  minion->transform().SetPosition(position);
+  minion->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* capsule = minion->AddComponent<CapsuleCollider>();
+  capsule->SetCenter({0, 1, 0});
+  GameObject* sight = world.CreateGameObject("Sight", &minion->transform());
+  auto* sphere = sight->AddComponent<SphereCollider>();
+  sphere->SetIsTrigger(true);
+  sphere->SetRadius(sightRadius);
+  return minion;
+}
+
+GameObject* MakeOrb(World& world, const std::string& name, Vector3 position) {
+  GameObject* orb = world.CreateGameObject(name);
+  orb->SetTag("Orb");
+  orb->transform().SetPosition(position);
+  auto* sphere = orb->AddComponent<SphereCollider>();
+  sphere->SetIsTrigger(true);
+  return orb;
+}
+
+TEST(Triggers, EnterStayAndExitReachBothSidesWithTheOtherCollider) {
+  World world;
+  GameObject* minion = MakeMinion(world, "Minion", {0, 0, 0}, 3.0f);
+  minion->AddComponent<StepMover>()->step = {0.2f, 0, 0};
+  GameObject* orb = MakeOrb(world, "Orb", {5, 1, 0});
+  MakeWall(world, "Wall", {5, 0.5f, 2.9f}, {1, 1, 0.2f});
+  // Static against static never reports: an orb inside a wall, away from the minion's path.
+  GameObject* buried = MakeOrb(world, "Buried", {40, 0, 0});
+  MakeWall(world, "Block", {40, 0, 0}, {2, 2, 2});
+  auto* minionLog = minion->AddComponent<ContactLog>();
+  auto* orbLog = orb->AddComponent<ContactLog>();
+  auto* buriedLog = buried->AddComponent<ContactLog>();
+
+  world.StepFrames(90, kFrame);  // 75 steps: the minion walks to x = 15
+
+  // The orb hears the sight volume first, then the body's capsule passing through it.
+  EXPECT_EQ(orbLog->Changes(), (std::vector<std::string>{"TriggerEnter:Sight", "TriggerEnter:Minion",
+                                                         "TriggerExit:Minion", "TriggerExit:Sight"}));
+  EXPECT_GT(orbLog->Count("TriggerStay"), 20);
+  // The minion's object hears the contacts of its child's trigger too, each with the other's tag.
+  std::vector<std::string> orbTags, wallTags;
+  for (auto& e : minionLog->entries) {
+    if (e.what == "TriggerStay") continue;
+    (e.otherTag == "Orb" ? orbTags : wallTags).push_back(e.what);
+  }
+  EXPECT_EQ(orbTags, (std::vector<std::string>{"TriggerEnter", "TriggerEnter", "TriggerExit", "TriggerExit"}));
+  EXPECT_EQ(wallTags, (std::vector<std::string>{"TriggerEnter", "TriggerExit"}));
+  EXPECT_TRUE(buriedLog->entries.empty());
+}
+
+enum class Leave { Deactivate, DisableCollider, Destroy, DestroyImmediate };
+
+class LeavingATrigger : public ::testing::TestWithParam<Leave> {};
+
+TEST_P(LeavingATrigger, SendsTheExitAtOnce) {
+  const Leave how = GetParam();
+  World world;
+  GameObject* zone = world.CreateGameObject("Zone");
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->SetIsTrigger(true);
+  box->SetSize({4, 4, 4});
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  GameObject* visitor = MakeDisc(world, "Visitor", {0.5f, 0, 0}, 0.3f, {0, 0, 0});
+  auto* visitorLog = visitor->AddComponent<ContactLog>();
+  world.StepFrames(3, kFrame);
+  ASSERT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor"}));
+
+  switch (how) {
+    case Leave::Deactivate: visitor->SetActive(false); break;
+    case Leave::DisableCollider: visitor->GetComponent<SphereCollider>()->SetEnabled(false); break;
+    case Leave::Destroy: Destroy(visitor); break;
+    case Leave::DestroyImmediate: DestroyImmediate(visitor); break;
+  }
+  // Delivered during the call, while the visitor is still readable.
+  EXPECT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor", "TriggerExit:Visitor"}));
+  size_t heard = zoneLog->entries.size();
+  world.StepFrames(3, kFrame);
+  EXPECT_EQ(zoneLog->entries.size(), heard);
+
+  if (how == Leave::Deactivate || how == Leave::DisableCollider) {
+    EXPECT_EQ(visitorLog->Count("TriggerExit"), 0);  // the leaving side hears nothing
+    if (how == Leave::Deactivate) visitor->SetActive(true);
+    else visitor->GetComponent<SphereCollider>()->SetEnabled(true);
+    world.StepFrames(3, kFrame);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingATrigger,
+                         ::testing::Values(Leave::Deactivate, Leave::DisableCollider, Leave::Destroy,
+                                           Leave::DestroyImmediate));
+
+TEST(Triggers, AVolumeSwitchedOffTellsWhatWasInside) {
+  World world;
+  GameObject* minion = MakeMinion(world, "Minion", {0, 0, 0}, 5.0f);
+  auto* minionLog = minion->AddComponent<ContactLog>();
+  GameObject* orbs[3];
+  for (int i = 0; i < 3; ++i) orbs[i] = MakeOrb(world, "Orb" + std::to_string(i), {float(i) - 1, 1, 3});
+  auto* orbLog = orbs[0]->AddComponent<ContactLog>();
+  world.StepFrames(3, kFrame);
+  EXPECT_EQ(minionLog->Count("TriggerEnter"), 3);
+
+  minion->transform().Find("Sight")->gameObject().SetActive(false);
+  EXPECT_EQ(orbLog->Changes(), (std::vector<std::string>{"TriggerEnter:Sight", "TriggerExit:Sight"}));
+  EXPECT_EQ(minionLog->Count("TriggerExit"), 0);
+  EXPECT_EQ(world.GetSystem<PhysicsSystem>()->colliderCount(), 4);  // capsule and three orbs
+}
+
+}  // namespace
