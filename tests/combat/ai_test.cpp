@@ -1,0 +1,233 @@
+// The AI's decisions in small scenes: fleeing inside half the throw range, attacking only
+// `delay` after play begins or after a catch and never with the disc out, the sight lists, the
+// arrival tests, and an aiming ray that sees bodies only.
+
+#include <gtest/gtest.h>
+
+#include "combat/ai.h"
+#include "combat/frisbee.h"
+#include "combat/player.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/sphere_collider.h"
+#include "tests/combat/minion_test_scene.h"
+
+namespace discarena {
+namespace {
+
+using engine::Vector3;
+using testing::MinionWorld;
+
+class AiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::MakeFloor(scene.world);
+    ai = testing::MakeAi(scene.world, {0, 0, 0});
+    scene.Step(1);
+    EXPECT_FALSE(ai->gameObject().activeSelf());  // hidden after its first frame
+    testing::Launch(scene.world, *ai);
+    EXPECT_TRUE(ai->gameObject().activeSelf());
+    ai->agent->SetSpeed(0);  // stands still unless a test lets it walk
+    testing::Teleport(*ai, {0, 0, 0});
+    testing::Face(*ai, {0, 0, 1});
+    here = ai->transform().position();
+  }
+
+  // A player minion that stands where it is put, first started far away (out of sight).
+  Player* Enemy(Vector3 offset) {
+    Player* enemy = testing::MakePlayer(scene.world, {18, 0, -18});
+    scene.Step(1);
+    testing::Teleport(*enemy, here + offset);
+    return enemy;
+  }
+
+  MinionWorld scene;
+  Ai* ai = nullptr;
+  Vector3 here;
+};
+
+TEST_F(AiTest, SightSphereIsOneAndAHalfRanges) {
+  EXPECT_FLOAT_EQ(ai->triggerCollider->radius(), ai->maxDistance * 1.5f);
+  EXPECT_EQ(ai->state, Ai::State::Roaming);
+}
+
+struct FleeCase {
+  float distance;
+  bool flees;
+};
+
+class AiFleeTest : public AiTest, public ::testing::WithParamInterface<FleeCase> {};
+
+TEST_P(AiFleeTest, FleesOnlyInsideHalfTheThrowRange) {
+  ASSERT_EQ(ai->maxDistance, 10.0f);
+  ai->state = Ai::State::Attacking;
+  Enemy({GetParam().distance, 0, 0});
+  scene.Step(1);
+  ASSERT_EQ(ai->_playersInSight.size(), 1u);
+  EXPECT_EQ(ai->_run, GetParam().flees);
+  if (GetParam().flees) {
+    EXPECT_EQ(ai->state, Ai::State::Roaming);
+    EXPECT_LT(ai->agent->destination().x, here.x - 5);  // away from the enemy on +x
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, AiFleeTest, ::testing::Values(FleeCase{4.9f, true}, FleeCase{5.0f, false}));
+
+TEST_F(AiTest, AttacksOnlyDelayAfterPlayBeginsOrACatchAndNeverWithTheDiscOut) {
+  Enemy({0, 0, 8});  // straight ahead, in sight, outside the flee range
+  scene.Step(1);
+  ASSERT_EQ(ai->_playersInSight.size(), 1u);
+
+  // Countdown: timer infinite, no attack however long.
+  for (int frame = 0; frame < 150; ++frame) {
+    scene.Step(1);
+    ASSERT_NE(ai->state, Ai::State::Attacking);
+  }
+
+  auto firstAttack = [&](float limitSeconds) {
+    for (int frame = 0; frame < int(limitSeconds / testing::kFrame); ++frame) {
+      scene.Step(1);
+      if (ai->state == Ai::State::Attacking) return scene.time();
+    }
+    return -1.0f;
+  };
+
+  // Play begins.
+  ai->canPlay = true;
+  ai->timer = scene.time();
+  const float playBegan = scene.time();
+  const float attacked = firstAttack(3);
+  EXPECT_GT(attacked, playBegan + ai->delay);
+  EXPECT_LE(attacked, playBegan + ai->delay + 2 * testing::kFrame);
+
+  // Aimed at the enemy straight ahead: the throw starts and the AI roams again.
+  scene.Step(1);
+  EXPECT_TRUE(ai->frisbee->isReleased);
+  EXPECT_TRUE(testing::TriggerSet(*ai, "Throw"));
+  EXPECT_EQ(ai->state, Ai::State::Roaming);
+
+  // With the disc out it never attacks.
+  for (int frame = 0; frame < 150; ++frame) {
+    scene.Step(1);
+    ASSERT_NE(ai->state, Ai::State::Attacking);
+  }
+
+  // Caught: another `delay` to wait.
+  ai->frisbee->isReleased = false;
+  ai->OnFrisbeeCaught();
+  const float caught = scene.time();
+  EXPECT_EQ(ai->timer, caught);
+  const float again = firstAttack(3);
+  EXPECT_GT(again, caught + ai->delay);
+  EXPECT_LE(again, caught + ai->delay + 2 * testing::kFrame);
+}
+
+TEST_F(AiTest, OrbsAreListedOnceMinionsOncePerEntry) {
+  engine::GameObject* orb = engine::Instantiate(testing::OrbTemplate(), here + Vector3{6, 0, 0}, engine::Quaternion::identity());
+  Player* other = Enemy({8, 0, 0});
+  scene.Step(1);
+  ASSERT_EQ(ai->_orbsPositions.size(), 1u);
+  ASSERT_EQ(ai->_playersInSight.size(), 1u);
+
+  auto& orbCollider = *orb->GetComponent<engine::SphereCollider>();
+  auto& body = *other->capsuleCollider;
+  ai->OnTriggerEnter(orbCollider);
+  ai->OnTriggerEnter(body);
+  EXPECT_EQ(ai->_orbsPositions.size(), 1u);
+  EXPECT_EQ(ai->_playersInSight.size(), 2u);
+  ai->OnTriggerExit(body);
+  EXPECT_EQ(ai->_playersInSight.size(), 1u);
+}
+
+TEST_F(AiTest, OrbStaysListedWhileInSightAndLeavesWithIt) {
+  // Touching the body and the sight sphere at once; the AI cannot walk, so it never arrives.
+  engine::GameObject* orb =
+      engine::Instantiate(testing::OrbTemplate(), here + Vector3{0.6f, 0, 0}, engine::Quaternion::identity());
+  scene.Step(1);
+  ASSERT_EQ(ai->_orbsPositions.size(), 1u);
+  EXPECT_EQ(ai->state, Ai::State::Collecte);
+  orb->transform().SetPosition(here + Vector3{3, 0, 0});  // leaves the body, still in sight
+  scene.Step(2);
+  EXPECT_EQ(ai->_orbsPositions.size(), 1u);
+  orb->transform().SetPosition(here + Vector3{16, 0, 0});  // out of sight
+  scene.Step(2);
+  EXPECT_TRUE(ai->_orbsPositions.empty());
+  EXPECT_EQ(ai->state, Ai::State::Roaming);
+  EXPECT_TRUE(orb->activeSelf());  // seen, never collected
+}
+
+TEST_F(AiTest, SightSpheresAreNotTakenForMinions) {
+  Ai* other = testing::MakeAi(scene.world, {18, 0, -18});
+  scene.Step(1);
+  testing::Launch(scene.world, *other);
+  other->agent->SetSpeed(0);
+  testing::Teleport(*other, here + Vector3{20, 0, 0});  // spheres overlap, bodies out of each other's sight
+  scene.Step(2);
+  EXPECT_TRUE(ai->_playersInSight.empty());
+  EXPECT_TRUE(other->_playersInSight.empty());
+  testing::Teleport(*other, here + Vector3{12, 0, 0});
+  scene.Step(2);
+  EXPECT_EQ(ai->_playersInSight.size(), 1u);
+  EXPECT_EQ(other->_playersInSight.size(), 1u);
+}
+
+TEST_F(AiTest, AimingRaySeesOtherBodiesOnlyWithinRange) {
+  testing::Face(*ai, {0, 0, 1});
+  scene.Step(1);
+  EXPECT_FALSE(ai->AimingAtMinion());  // own body and own sight sphere do not count
+
+  // Another AI beside the line: its sight sphere covers the ray, its body does not.
+  Ai* beside = testing::MakeAi(scene.world, {18, 0, -18});
+  scene.Step(1);
+  testing::Teleport(*beside, here + Vector3{4, 0, 5});
+  scene.Step(1);
+  EXPECT_FALSE(ai->AimingAtMinion());
+
+  Player* far = Enemy({0, 0, 12});
+  scene.Step(1);
+  EXPECT_FALSE(ai->AimingAtMinion());
+  testing::Teleport(*far, here + Vector3{0, 0, 8});
+  scene.Step(1);
+  EXPECT_TRUE(ai->AimingAtMinion());
+}
+
+TEST_F(AiTest, CollectingNeedsExactlyZeroLeftRoamingLessThanOne) {
+  ai->SetEnabled(false);  // the predicates alone, on a walking agent
+  ai->agent->SetSpeed(3.5f);
+  ASSERT_TRUE(ai->agent->SetDestination(here + Vector3{5, 0, 0}));
+  bool sawNear = false;
+  for (int frame = 0; frame < 200; ++frame) {
+    scene.Step(1);
+    const float left = ai->agent->remainingDistance();
+    if (left > 0 && left < 1) {
+      sawNear = true;
+      EXPECT_TRUE(ai->RoamingHasArrived());
+      EXPECT_FALSE(ai->CollecteHasArrived()) << "left " << left;
+    }
+    if (left == 0) break;
+  }
+  EXPECT_TRUE(sawNear);
+  EXPECT_EQ(ai->agent->remainingDistance(), 0.0f);
+  EXPECT_TRUE(ai->CollecteHasArrived());
+}
+
+TEST_F(AiTest, WalksToASeenOrbAndCollectsIt) {
+  ai->agent->SetSpeed(3.5f);
+  engine::GameObject* orb = engine::Instantiate(testing::OrbTemplate(), here + Vector3{4, 0, 3}, engine::Quaternion::identity());
+  bool collecting = false;
+  for (int frame = 0; frame < 300 && orb->activeSelf(); ++frame) {
+    scene.Step(1);
+    collecting = collecting || ai->state == Ai::State::Collecte;
+  }
+  EXPECT_TRUE(collecting);
+  EXPECT_FALSE(orb->activeSelf());
+  EXPECT_EQ(ai->rawOrbsCollected(), 1);
+  scene.Step(1);
+  EXPECT_TRUE(ai->_orbsPositions.empty());
+  EXPECT_EQ(ai->state, Ai::State::Roaming);
+}
+
+}  // namespace
+}  // namespace discarena
