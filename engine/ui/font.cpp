@@ -1,0 +1,218 @@
+#include "engine/ui/font.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_STATIC
+#include <stb/stb_rect_pack.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+#include "engine/core/log.h"
+
+namespace engine::ui {
+
+struct Font::Impl {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  float unitsToEm = 0;  // em per font unit
+};
+
+namespace {
+constexpr int kBlurRadius = 3;  // pixels of each box-blur pass at the bake size
+constexpr int kBlurPasses = 3;  // three box passes come close to a Gaussian
+
+// Latin-1 and the punctuation, arrows and symbols the HUD uses.
+std::vector<int> BakedCodepoints() {
+  std::vector<int> codepoints;
+  for (int c = 32; c < 127; ++c) codepoints.push_back(c);
+  for (int c = 160; c < 256; ++c) codepoints.push_back(c);
+  for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192,
+                0x2193, 0x2605, 0x2665, 0x2713, 0x2715})
+    codepoints.push_back(c);
+  return codepoints;
+}
+
+// One separable box blur pass of `radius` over a width × height coverage image.
+void BoxBlur(std::vector<std::uint8_t>& image, int width, int height, int radius) {
+  std::vector<std::uint8_t> scratch(image.size());
+  const int span = 2 * radius + 1;
+  auto pass = [&](const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to, bool horizontal) {
+    const int lines = horizontal ? height : width, length = horizontal ? width : height;
+    for (int line = 0; line < lines; ++line) {
+      auto at = [&](int i) -> size_t {
+        return horizontal ? size_t(line) * size_t(width) + size_t(i) : size_t(i) * size_t(width) + size_t(line);
+      };
+      int sum = 0;
+      for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? from[at(i)] : 0;
+      for (int i = 0; i < length; ++i) {
+        to[at(i)] = std::uint8_t(sum / span);
+        const int out = i - radius, in = i + radius + 1;
+        if (out >= 0) sum -= from[at(out)];
+        if (in < length) sum += from[at(in)];
+      }
+    }
+  };
+  pass(image, scratch, true);
+  pass(scratch, image, false);
+}
+}  // namespace
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error, float bakeSize) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot open font file " + path;
+    return nullptr;
+  }
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    error = "cannot read font file " + path;
+    return nullptr;
+  }
+  return FromMemory(std::move(data), std::filesystem::path(path).filename().string(), error, bakeSize);
+}
+
+std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, std::string name, std::string& error,
+                                       float bakeSize) {
+  std::shared_ptr<Font> font(new Font());
+  font->name_ = std::move(name);
+  font->bakeSize_ = std::clamp(bakeSize, 8.0f, 256.0f);
+  font->impl_ = std::make_unique<Impl>();
+  font->impl_->data = std::move(data);
+  Impl& impl = *font->impl_;
+  const int offset = impl.data.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl.data.data(), 0) : -1;
+  if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data.data(), offset)) {
+    error = "not a TrueType font: " + font->name_;
+    return nullptr;
+  }
+  if (!font->Bake(error)) return nullptr;
+  return font;
+}
+
+bool Font::Bake(std::string& error) {
+  Impl& impl = *impl_;
+  impl.unitsToEm = stbtt_ScaleForMappingEmToPixels(&impl.info, 1.0f);
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &gap);
+  ascent_ = float(ascent) * impl.unitsToEm;
+  descent_ = float(descent) * impl.unitsToEm;
+  lineGap_ = float(gap) * impl.unitsToEm;
+
+  const std::vector<int> codepoints = BakedCodepoints();
+  std::vector<stbtt_packedchar> packed(codepoints.size());
+  const int spread = kBlurRadius * kBlurPasses;
+  // Glyphs sit far enough apart that one's blurred copy never picks up its neighbour.
+  const int padding = 2 * spread + 2;
+  int width = 1024, height = 1024;
+  std::vector<std::uint8_t> sharp;
+  for (int attempt = 0;; ++attempt) {
+    sharp.assign(size_t(width) * size_t(height), 0);
+    stbtt_pack_context context;
+    if (!stbtt_PackBegin(&context, sharp.data(), width, height, 0, padding, nullptr)) {
+      error = "cannot start packing " + name_;
+      return false;
+    }
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(bakeSize_);
+    range.array_of_unicode_codepoints = const_cast<int*>(codepoints.data());
+    range.num_chars = int(codepoints.size());
+    range.chardata_for_range = packed.data();
+    const int ok = stbtt_PackFontRanges(&context, impl.data.data(), 0, &range, 1);
+    stbtt_PackEnd(&context);
+    if (ok) break;
+    if (attempt == 2) {
+      error = "the glyphs of " + name_ + " do not fit an atlas of 2048 × 2048";
+      return false;
+    }
+    (width == height ? width : height) *= 2;
+  }
+
+  std::vector<std::uint8_t> soft = sharp;
+  for (int pass = 0; pass < kBlurPasses; ++pass) BoxBlur(soft, width, height, kBlurRadius);
+  // The atlas holds the sharp glyphs above the blurred ones; texture rows run bottom to top.
+  texture_ = std::make_shared<Texture>(width, height * 2, TextureFormat::Alpha8);
+  texture_->SetWrapMode(WrapMode::Clamp);
+  std::vector<std::uint8_t> pixels(size_t(width) * size_t(height) * 2);
+  for (int row = 0; row < height; ++row) {
+    std::copy_n(&sharp[size_t(row) * size_t(width)], width, &pixels[size_t(2 * height - 1 - row) * size_t(width)]);
+    std::uint8_t* line = &pixels[size_t(height - 1 - row) * size_t(width)];
+    for (int x = 0; x < width; ++x) line[x] = std::uint8_t(std::min(255, soft[size_t(row) * size_t(width) + size_t(x)] * 3 / 2));
+  }
+  texture_->SetPixels(std::move(pixels));
+
+  const float w = float(width), h2 = float(height) * 2, em = 1.0f / bakeSize_;
+  shadowSpread_ = float(spread) * em;
+  for (size_t i = 0; i < codepoints.size(); ++i) {
+    const stbtt_packedchar& c = packed[i];
+    Glyph glyph;
+    glyph.advance = c.xadvance * em;
+    glyph.visible = c.x1 > c.x0 && c.y1 > c.y0;
+    // stb's y runs down from the top of the atlas and from the baseline.
+    glyph.box = Rect::MinMax({c.xoff * em, -c.yoff2 * em}, {c.xoff2 * em, -c.yoff * em});
+    glyph.uv.min = {float(c.x0) / w, (h2 - float(c.y1)) / h2};
+    glyph.uv.max = {float(c.x1) / w, (h2 - float(c.y0)) / h2};
+    const float s = float(spread), half = float(height);
+    glyph.shadowUv.min = {(float(c.x0) - s) / w, (half - float(c.y1) - s) / h2};
+    glyph.shadowUv.max = {(float(c.x1) + s) / w, (half - float(c.y0) + s) / h2};
+    glyphs_[char32_t(codepoints[i])] = glyph;
+  }
+  missing_ = glyphs_.count(U'?') ? glyphs_[U'?'] : Glyph{};
+  return true;
+}
+
+const Glyph& Font::Find(char32_t codepoint) const {
+  auto it = glyphs_.find(codepoint);
+  return it == glyphs_.end() ? missing_ : it->second;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+  const std::uint64_t key = (std::uint64_t(left) << 32) | std::uint64_t(right);
+  auto it = kerning_.find(key);
+  if (it != kerning_.end()) return it->second;
+  const float value = float(stbtt_GetCodepointKernAdvance(&impl_->info, int(left), int(right))) * impl_->unitsToEm;
+  kerning_.emplace(key, value);
+  return value;
+}
+
+namespace Fonts {
+
+std::string FindFile(std::string_view fileName) {
+  namespace fs = std::filesystem;
+  const fs::path folders[] = {fs::path(DISCARENA_ASSET_DIR) / "fonts", "/usr/share/fonts/truetype/dejavu"};
+  std::error_code ignored;
+  for (const fs::path& folder : folders) {
+    const fs::path candidate = folder / fs::path(fileName);
+    if (fs::is_regular_file(candidate, ignored)) return candidate.string();
+  }
+  return {};
+}
+
+namespace {
+std::shared_ptr<Font> LoadShared(const char* fileName) {
+  const std::string path = FindFile(fileName);
+  std::string error = "font file " + std::string(fileName) + " not found (install fonts-dejavu-core)";
+  std::shared_ptr<Font> font = path.empty() ? nullptr : Font::Load(path, error);
+  if (!font) Log::Warning("text cannot be drawn: " + error);
+  return font;
+}
+}  // namespace
+
+std::shared_ptr<Font> Bold() {
+  static const std::shared_ptr<Font> font = LoadShared("DejaVuSans-Bold.ttf");
+  return font;
+}
+
+std::shared_ptr<Font> Book() {
+  static const std::shared_ptr<Font> font = LoadShared("DejaVuSans.ttf");
+  return font;
+}
+
+}  // namespace Fonts
+
+}  // namespace engine::ui
