@@ -18,28 +18,28 @@ namespace discarena {
 namespace {
 
 using engine::Vector3;
-using testing::MinionWorld;
+using minion_scene::MinionWorld;
 
 class AiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::MakeFloor(scene.world);
-    ai = testing::MakeAi(scene.world, {0, 0, 0});
+    minion_scene::MakeFloor(scene.world);
+    ai = minion_scene::MakeAi(scene.world, {0, 0, 0});
     scene.Step(1);
     EXPECT_FALSE(ai->gameObject().activeSelf());  // hidden after its first frame
-    testing::Launch(scene.world, *ai);
+    minion_scene::Launch(scene.world, *ai);
     EXPECT_TRUE(ai->gameObject().activeSelf());
     ai->agent->SetSpeed(0);  // stands still unless a test lets it walk
-    testing::Teleport(*ai, {0, 0, 0});
-    testing::Face(*ai, {0, 0, 1});
+    minion_scene::Teleport(*ai, {0, 0, 0});
+    minion_scene::Face(*ai, {0, 0, 1});
     here = ai->transform().position();
   }
 
   // A player minion that stands where it is put, first started far away (out of sight).
   Player* Enemy(Vector3 offset) {
-    Player* enemy = testing::MakePlayer(scene.world, {18, 0, -18});
+    Player* enemy = minion_scene::MakePlayer(scene.world, {18, 0, -18});
     scene.Step(1);
-    testing::Teleport(*enemy, here + offset);
+    minion_scene::Teleport(*enemy, here + offset);
     return enemy;
   }
 
@@ -87,7 +87,7 @@ TEST_F(AiTest, AttacksOnlyDelayAfterPlayBeginsOrACatchAndNeverWithTheDiscOut) {
   }
 
   auto firstAttack = [&](float limitSeconds) {
-    for (int frame = 0; frame < int(limitSeconds / testing::kFrame); ++frame) {
+    for (int frame = 0; frame < int(limitSeconds / minion_scene::kFrame); ++frame) {
       scene.Step(1);
       if (ai->state == Ai::State::Attacking) return scene.time();
     }
@@ -100,12 +100,12 @@ TEST_F(AiTest, AttacksOnlyDelayAfterPlayBeginsOrACatchAndNeverWithTheDiscOut) {
   const float playBegan = scene.time();
   const float attacked = firstAttack(3);
   EXPECT_GT(attacked, playBegan + ai->delay);
-  EXPECT_LE(attacked, playBegan + ai->delay + 2 * testing::kFrame);
+  EXPECT_LE(attacked, playBegan + ai->delay + 2 * minion_scene::kFrame);
 
   // Aimed at the enemy straight ahead: the throw starts and the AI roams again.
   scene.Step(1);
   EXPECT_TRUE(ai->frisbee->isReleased);
-  EXPECT_TRUE(testing::TriggerSet(*ai, "Throw"));
+  EXPECT_TRUE(minion_scene::TriggerSet(*ai, "Throw"));
   EXPECT_EQ(ai->state, Ai::State::Roaming);
 
   // With the disc out it never attacks.
@@ -121,11 +121,11 @@ TEST_F(AiTest, AttacksOnlyDelayAfterPlayBeginsOrACatchAndNeverWithTheDiscOut) {
   EXPECT_EQ(ai->timer, caught);
   const float again = firstAttack(3);
   EXPECT_GT(again, caught + ai->delay);
-  EXPECT_LE(again, caught + ai->delay + 2 * testing::kFrame);
+  EXPECT_LE(again, caught + ai->delay + 2 * minion_scene::kFrame);
 }
 
 TEST_F(AiTest, OrbsAreListedOnceMinionsOncePerEntry) {
-  engine::GameObject* orb = engine::Instantiate(testing::OrbTemplate(), here + Vector3{6, 0, 0}, engine::Quaternion::identity());
+  engine::GameObject* orb = engine::Instantiate(minion_scene::OrbTemplate(), here + Vector3{6, 0, 0}, engine::Quaternion::identity());
   Player* other = Enemy({8, 0, 0});
   scene.Step(1);
   ASSERT_EQ(ai->_orbsPositions.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(AiTest, OrbsAreListedOnceMinionsOncePerEntry) {
 TEST_F(AiTest, OrbStaysListedWhileInSightAndLeavesWithIt) {
   // Touching the body and the sight sphere at once; the AI cannot walk, so it never arrives.
   engine::GameObject* orb =
-      engine::Instantiate(testing::OrbTemplate(), here + Vector3{0.6f, 0, 0}, engine::Quaternion::identity());
+      engine::Instantiate(minion_scene::OrbTemplate(), here + Vector3{0.6f, 0, 0}, engine::Quaternion::identity());
   scene.Step(1);
   ASSERT_EQ(ai->_orbsPositions.size(), 1u);
   EXPECT_EQ(ai->state, Ai::State::Collecte);
@@ -159,36 +159,36 @@ TEST_F(AiTest, OrbStaysListedWhileInSightAndLeavesWithIt) {
 }
 
 TEST_F(AiTest, SightSpheresAreNotTakenForMinions) {
-  Ai* other = testing::MakeAi(scene.world, {18, 0, -18});
+  Ai* other = minion_scene::MakeAi(scene.world, {18, 0, -18});
   scene.Step(1);
-  testing::Launch(scene.world, *other);
+  minion_scene::Launch(scene.world, *other);
   other->agent->SetSpeed(0);
-  testing::Teleport(*other, here + Vector3{20, 0, 0});  // spheres overlap, bodies out of each other's sight
+  minion_scene::Teleport(*other, here + Vector3{20, 0, 0});  // spheres overlap, bodies out of each other's sight
   scene.Step(2);
   EXPECT_TRUE(ai->_playersInSight.empty());
   EXPECT_TRUE(other->_playersInSight.empty());
-  testing::Teleport(*other, here + Vector3{12, 0, 0});
+  minion_scene::Teleport(*other, here + Vector3{12, 0, 0});
   scene.Step(2);
   EXPECT_EQ(ai->_playersInSight.size(), 1u);
   EXPECT_EQ(other->_playersInSight.size(), 1u);
 }
 
 TEST_F(AiTest, AimingRaySeesOtherBodiesOnlyWithinRange) {
-  testing::Face(*ai, {0, 0, 1});
+  minion_scene::Face(*ai, {0, 0, 1});
   scene.Step(1);
   EXPECT_FALSE(ai->AimingAtMinion());  // own body and own sight sphere do not count
 
   // Another AI beside the line: its sight sphere covers the ray, its body does not.
-  Ai* beside = testing::MakeAi(scene.world, {18, 0, -18});
+  Ai* beside = minion_scene::MakeAi(scene.world, {18, 0, -18});
   scene.Step(1);
-  testing::Teleport(*beside, here + Vector3{4, 0, 5});
+  minion_scene::Teleport(*beside, here + Vector3{4, 0, 5});
   scene.Step(1);
   EXPECT_FALSE(ai->AimingAtMinion());
 
   Player* far = Enemy({0, 0, 12});
   scene.Step(1);
   EXPECT_FALSE(ai->AimingAtMinion());
-  testing::Teleport(*far, here + Vector3{0, 0, 8});
+  minion_scene::Teleport(*far, here + Vector3{0, 0, 8});
   scene.Step(1);
   EXPECT_TRUE(ai->AimingAtMinion());
 }
@@ -215,7 +215,7 @@ TEST_F(AiTest, CollectingNeedsExactlyZeroLeftRoamingLessThanOne) {
 
 TEST_F(AiTest, WalksToASeenOrbAndCollectsIt) {
   ai->agent->SetSpeed(3.5f);
-  engine::GameObject* orb = engine::Instantiate(testing::OrbTemplate(), here + Vector3{4, 0, 3}, engine::Quaternion::identity());
+  engine::GameObject* orb = engine::Instantiate(minion_scene::OrbTemplate(), here + Vector3{4, 0, 3}, engine::Quaternion::identity());
   bool collecting = false;
   for (int frame = 0; frame < 300 && orb->activeSelf(); ++frame) {
     scene.Step(1);

@@ -23,7 +23,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 
-namespace discarena::testing {
+namespace discarena::minion_scene {
 
 using engine::GameObject;
 using engine::Vector3;
@@ -190,4 +190,4 @@ void SetBlend(Minion& minion, float value) {
   if (minion.minionAnimator) minion.minionAnimator->SetFloat("Blend", value);
 }
 
-}  // namespace discarena::testing
+}  // namespace discarena::minion_scene

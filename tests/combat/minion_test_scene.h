@@ -19,7 +19,7 @@ class Minion;
 class Player;
 }  // namespace discarena
 
-namespace discarena::testing {
+namespace discarena::minion_scene {
 
 inline constexpr float kFrame = 0.02f;
 
@@ -60,4 +60,4 @@ bool TriggerSet(Minion& minion, const char* trigger);
 float Blend(Minion& minion);
 void SetBlend(Minion& minion, float value);
 
-}  // namespace discarena::testing
+}  // namespace discarena::minion_scene

@@ -20,14 +20,14 @@ namespace discarena {
 namespace {
 
 using engine::GameObject;
-using testing::MinionWorld;
+using minion_scene::MinionWorld;
 
 constexpr int kSkins = 8;
 
 class SpawnerPlayersTest : public ::testing::Test {
  protected:
   void Build(int aiCount) {
-    testing::MakeFloor(scene.world);
+    minion_scene::MakeFloor(scene.world);
     GameObject* area = scene.world.CreateGameObject("Shape");
     auto* rectangle = area->AddComponent<ShapeRectangle>();
     rectangle->SetWidthHeight(30, 30);
@@ -35,8 +35,8 @@ class SpawnerPlayersTest : public ::testing::Test {
     steps = spawnerObject->AddComponent<SpawnerPlayers>();
     spawner = spawnerObject->AddComponent<SpawnerInPolygon>();
     spawner->shape = rectangle;
-    spawner->playerGenerator = testing::PlayerTemplate(kSkins);
-    spawner->gameObjectToSpawnersFirst.emplace_back("Ai", testing::AiTemplate(kSkins));
+    spawner->playerGenerator = minion_scene::PlayerTemplate(kSkins);
+    spawner->gameObjectToSpawnersFirst.emplace_back("Ai", minion_scene::AiTemplate(kSkins));
     auto& pool = spawner->gameObjectToSpawnersFirst.back();
     pool.Quantity = float(aiCount);
     pool.reInstantiate = true;

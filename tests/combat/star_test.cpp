@@ -30,7 +30,7 @@ namespace {
 
 using engine::GameObject;
 using engine::Vector3;
-using testing::MinionWorld;
+using minion_scene::MinionWorld;
 
 constexpr float kFlight = 1.0f;  // seconds a gem icon flies
 
@@ -48,7 +48,7 @@ engine::Prefab StarPiece() {
 class StarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::MakeFloor(scene.world);
+    minion_scene::MakeFloor(scene.world);
     GameObject* area = scene.world.CreateGameObject("Shape");
     auto* rectangle = area->AddComponent<ShapeRectangle>();
     rectangle->SetWidthHeight(30, 30);
@@ -80,7 +80,7 @@ class StarTest : public ::testing::Test {
   template <class T>
   T* Touching(T* minion) {
     scene.Step(1);
-    testing::Teleport(*minion, star->transform().position());
+    minion_scene::Teleport(*minion, star->transform().position());
     return minion;
   }
 
@@ -98,7 +98,7 @@ class StarTest : public ::testing::Test {
 
 TEST_F(StarTest, PlayersPointsArriveWithTheIcon) {
   star->transform().SetPosition({3, 0, 3});
-  Touching(testing::MakePlayer(scene.world, {-12, 0, -12}));
+  Touching(minion_scene::MakePlayer(scene.world, {-12, 0, -12}));
   scene.Step(1);
   ASSERT_TRUE(pickUp().hasCollision);
   const float touched = scene.time();
@@ -129,12 +129,12 @@ TEST_F(StarTest, PlayersPointsArriveWithTheIcon) {
 
 TEST_F(StarTest, AnAiHidesItAtOnceAndItReturnsAfterAFewFrames) {
   star->transform().SetPosition({3, 0, 3});
-  Ai* ai = testing::MakeAi(scene.world, {-12, 0, -12});
+  Ai* ai = minion_scene::MakeAi(scene.world, {-12, 0, -12});
   scene.Step(1);
-  testing::Launch(scene.world, *ai);
+  minion_scene::Launch(scene.world, *ai);
   ai->agent->SetSpeed(0);
   ai->SetEnabled(false);  // stands still on the star
-  testing::Teleport(*ai, star->transform().position());
+  minion_scene::Teleport(*ai, star->transform().position());
   scene.Step(1);
   ASSERT_TRUE(pickUp().hasCollision);
   EXPECT_FALSE(meshShown());
@@ -147,11 +147,11 @@ TEST_F(StarTest, AnAiHidesItAtOnceAndItReturnsAfterAFewFrames) {
 }
 
 TEST_F(StarTest, TwoBodiesInOneFrameCollectOnce) {
-  Player* first = testing::MakePlayer(scene.world, {-12, 0, -12});
-  Player* second = testing::MakePlayer(scene.world, {12, 0, 12});
+  Player* first = minion_scene::MakePlayer(scene.world, {-12, 0, -12});
+  Player* second = minion_scene::MakePlayer(scene.world, {12, 0, 12});
   scene.Step(1);
-  testing::Teleport(*first, star->transform().position() + Vector3{0.2f, 0, 0});
-  testing::Teleport(*second, star->transform().position() - Vector3{0.2f, 0, 0});
+  minion_scene::Teleport(*first, star->transform().position() + Vector3{0.2f, 0, 0});
+  minion_scene::Teleport(*second, star->transform().position() - Vector3{0.2f, 0, 0});
   scene.Step(1);
   EXPECT_EQ(flights.size(), 1u);
   scene.StepSeconds(kFlight + 0.2f);
@@ -161,11 +161,11 @@ TEST_F(StarTest, TwoBodiesInOneFrameCollectOnce) {
 
 TEST_F(StarTest, SightSpheresAndDiscsDoNotCollect) {
   star->transform().SetPosition({0, 0, 0});
-  Ai* ai = testing::MakeAi(scene.world, {-12, 0, -12});
+  Ai* ai = minion_scene::MakeAi(scene.world, {-12, 0, -12});
   scene.Step(1);
-  testing::Launch(scene.world, *ai);
+  minion_scene::Launch(scene.world, *ai);
   ai->agent->SetSpeed(0);
-  testing::Teleport(*ai, {6, 0, 0});  // the star is well inside its sight sphere
+  minion_scene::Teleport(*ai, {6, 0, 0});  // the star is well inside its sight sphere
   GameObject* disc = scene.world.CreateGameObject("Disc");  // a disc-like body tagged "Frisbee"
   disc->SetTag("Frisbee");
   disc->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);

@@ -19,7 +19,7 @@ namespace {
 using engine::PointerPhase;
 using engine::Vector2;
 using engine::Vector3;
-using testing::MinionWorld;
+using minion_scene::MinionWorld;
 
 constexpr float kWidth = 200;  // base ring width, pixels: radius 100
 constexpr float kRadius = kWidth / 2;
@@ -29,7 +29,7 @@ class TouchPadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Input::Of(scene.world);
-    testing::MakeFloor(scene.world);
+    minion_scene::MakeFloor(scene.world);
     engine::GameObject* padObject = scene.world.CreateGameObject("TouchPad");
     pad = padObject->AddComponent<TouchPad>();
     pad->analogWidth = kWidth;
@@ -38,7 +38,7 @@ class TouchPadTest : public ::testing::Test {
     trigger = padObject->AddComponent<StartGameOnDrag>();
     SessionHooks::startMove = [this] { ++starts; };
 
-    player = testing::MakePlayer(scene.world, {0, 0, 0});
+    player = minion_scene::MakePlayer(scene.world, {0, 0, 0});
     scene.Step(2);  // first frames: the pad hides its stick, the player registers
     player->canPlay = true;
     start = player->transform().position();
@@ -67,7 +67,7 @@ TEST_F(TouchPadTest, TapWithoutMovementThrowsAndDoesNotMove) {
   Push(0, PointerPhase::Up, kTouch);
   scene.Step(10);
   EXPECT_TRUE(player->frisbee->isReleased);
-  EXPECT_TRUE(testing::TriggerSet(*player, "Throw"));
+  EXPECT_TRUE(minion_scene::TriggerSet(*player, "Throw"));
   EXPECT_EQ(Walked().magnitude(), 0.0f);
   EXPECT_EQ(starts, 0);
   EXPECT_FALSE(pad->analogBackground->gameObject().activeSelf());
@@ -91,7 +91,7 @@ TEST_F(TouchPadTest, DragOfThreeRadiiWalksAtFullSpeedAndStartsTheLevelOnce) {
   EXPECT_NEAR(walked.x, player->speed * 1.0f, 0.05f);
   EXPECT_NEAR(walked.z, 0.0f, 1e-3f);
   EXPECT_GT(player->transform().forward().x, 0.99f);  // turned towards the stick
-  EXPECT_NEAR(testing::Blend(*player), 1.0f, 1e-5f);
+  EXPECT_NEAR(minion_scene::Blend(*player), 1.0f, 1e-5f);
 
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(pad->gameObject().GetComponent<StartGameOnDrag>(), nullptr);  // fired and removed itself
@@ -109,14 +109,14 @@ TEST_F(TouchPadTest, SmallDragWalksSlowlyWithoutStartingTheLevel) {
 }
 
 TEST_F(TouchPadTest, BlendDecaysByATenthPerStepThenSnapsToZero) {
-  testing::SetBlend(*player, 0.8f);
+  minion_scene::SetBlend(*player, 0.8f);
   float expected = 0.8f;
   for (int step = 0; step < 40; ++step) {
     expected = expected >= 0.1f ? expected * 0.9f : 0.0f;
     scene.Step(1);
-    ASSERT_NEAR(testing::Blend(*player), expected, 1e-5f) << "step " << step;
+    ASSERT_NEAR(minion_scene::Blend(*player), expected, 1e-5f) << "step " << step;
   }
-  EXPECT_EQ(testing::Blend(*player), 0.0f);
+  EXPECT_EQ(minion_scene::Blend(*player), 0.0f);
 }
 
 TEST_F(TouchPadTest, OneFingerOwnsTheStick) {
