@@ -1,5 +1,7 @@
 #include "combat/touch_pad.h"
 
+#include <cmath>
+
 #include "combat/player.h"
 #include "combat/session_hooks.h"
 #include "engine/app/input.h"
@@ -7,6 +9,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
 #include "game/camera_manager.h"
 
 namespace discarena {
@@ -73,7 +76,14 @@ void TouchPad::OnPointerUp(const engine::ui::PointerEventData& event) {
 
 void TouchPad::Start() { Show(false); }
 
-float TouchPad::analogRadius() const { return analogWidth > 0 ? analogWidth * 0.5f : 0.0f; }
+float TouchPad::analogRadius() const {
+  float width = analogWidth;
+  if (analogBackground) {
+    if (auto* ring = analogBackground->gameObject().GetComponent<engine::ui::RectTransform>())
+      width = ring->rect().width * std::fabs(analogBackground->lossyScale().x);
+  }
+  return width > 0 ? width * 0.5f : 0.0f;
+}
 
 Vector3 TouchPad::velocityDirection() const {
   const float radius = analogRadius();

@@ -8,8 +8,9 @@
 // ignored meanwhile, so a second touch neither moves nor throws. The mouse is one finger.
 //
 // Positions are screen pixels (origin bottom-left, y up), the base and knob objects' positions
-// are the stick's screen positions (a UI canvas places its objects in screen pixels), and
-// `analogWidth` is the base ring's width in the same pixels.
+// are the stick's screen positions (a UI canvas places its objects in screen pixels). The analog
+// radius is half the base ring's width: its RectTransform's on screen when it has one, else
+// `analogWidth`.
 //
 // Pointer events: on a UI raycast target the UI routes down, drag and up to the touch pad (the
 // ui handler interfaces below), so buttons drawn above it keep their touches. Without a UI the
@@ -40,11 +41,11 @@ class TouchPad : public engine::Component,
 
   engine::Ref<engine::Transform> analogBackground;  // the stick's base ring
   engine::Ref<engine::Transform> analogCenter;      // the stick's knob
-  float analogWidth = 240;                          // width of the base ring, pixels (above 0)
+  float analogWidth = 240;  // base ring width, pixels, when the ring has no RectTransform (above 0)
   engine::Ref<Player> player;                       // set by the player when it starts
   bool listenToInput = true;                        // take pointer events from the world's input
 
-  // Half the base ring's width, pixels; 0 when the width is not positive.
+  // Half the base ring's width on screen, pixels; 0 when the width is not positive.
   float analogRadius() const;
   // ((knob x − base x) / radius, 0, (knob y − base y) / radius): screen x is world x, screen y
   // world z. Zero at rest; about 1 at most while dragging.

@@ -11,6 +11,8 @@
 #include "engine/app/input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/combat/minion_test_scene.h"
 
 namespace discarena {
@@ -146,6 +148,29 @@ TEST_F(TouchPadTest, LiftingAfterThePlayerIsGoneThrowsNothing) {
   Push(0, PointerPhase::Up, kTouch);
   scene.Step(2);
   EXPECT_FALSE(pad->player);
+}
+
+TEST_F(TouchPadTest, UiRoutedEventsDriveTheStickAndTheRingSetsTheRadius) {
+  auto* ring = pad->analogBackground->gameObject().AddComponent<engine::ui::RectTransform>();
+  ring->SetSizeDelta({300, 300});
+  EXPECT_FLOAT_EQ(pad->analogRadius(), 150.0f);
+
+  engine::ui::PointerEventData event;
+  event.pointerId = 3;
+  event.position = kTouch;
+  pad->OnPointerDown(event);
+  event.position = kTouch + Vector2{-150, 0};
+  pad->OnDrag(event);
+  EXPECT_NEAR(pad->velocityDirection().x, -1.0f, 1e-5f);
+  // The UI routes the pointer from now on: raw input no longer reaches the stick.
+  Push(0, PointerPhase::Down, {10, 10});
+  Push(0, PointerPhase::Up, {10, 10});
+  scene.Step(1);
+  EXPECT_EQ(pad->activePointer(), 3);
+  EXPECT_FALSE(player->frisbee->isReleased);
+  pad->OnPointerUp(event);
+  EXPECT_TRUE(player->frisbee->isReleased);
+  EXPECT_EQ(pad->velocityDirection().magnitude(), 0.0f);
 }
 
 }  // namespace
