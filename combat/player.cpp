@@ -1,5 +1,6 @@
 #include "combat/player.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "combat/frisbee.h"
@@ -9,13 +10,47 @@
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/time.h"
+#include "engine/core/layers.h"
 #include "engine/core/transform.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/camera_manager.h"
 
 namespace discarena {
 
 using engine::Vector3;
+
+namespace {
+constexpr float kSkin = 0.02f;  // gap kept to a wall, world units
+
+// How far the body may go along `move` before touching a wall or the arena's edge, sliding
+// along what it meets. The kinematic body alone would pass through them.
+Vector3 WallLimitedMove(const Player& player, Vector3 from, Vector3 move) {
+  const engine::CapsuleCollider* capsule = player.capsuleCollider.get();
+  const float radius = capsule ? capsule->radius() : 0.4f;
+  const Vector3 origin = from + Vector3::up() * (capsule ? std::max(capsule->center().y, radius) : 0.8f);
+  const engine::LayerMask walls = engine::LayerMask::Of(engine::Layers::NameToLayer("Wall"));
+  Vector3 allowed;
+  for (int pass = 0; pass < 2; ++pass) {
+    const float length = move.magnitude();
+    if (length <= 0) break;
+    const Vector3 direction = move / length;
+    engine::RaycastHit hit;
+    if (!engine::Physics::SphereCast(origin + allowed, radius, direction, hit, length + kSkin, walls,
+                                     engine::QueryTriggerInteraction::Ignore)) {
+      return allowed + move;
+    }
+    const float free = std::max(0.0f, hit.distance - kSkin);
+    allowed += direction * free;
+    Vector3 normal{hit.normal.x, 0, hit.normal.z};
+    normal = normal.normalized();
+    const Vector3 rest = direction * (length - free);
+    move = rest - normal * Vector3::Dot(rest, normal);
+  }
+  return allowed;
+}
+}  // namespace
 
 void Player::Start() {
   Minion::Start();
@@ -49,7 +84,8 @@ void Player::FixedUpdate() {
     const Vector3 facing = Vector3::Lerp(body.forward(), v.normalized(), 0.5f);
     // Exactly opposite directions blend to nothing; then face the stick at once.
     body.SetForward(facing.sqrMagnitude() > 1e-8f ? facing : v.normalized());
-    const Vector3 target = body.position() + v * (speed * engine::Time::fixedDeltaTime());
+    const Vector3 from = body.position();
+    const Vector3 target = from + WallLimitedMove(*this, from, v * (speed * engine::Time::fixedDeltaTime()));
     if (engine::Rigidbody* bodyRb = rb.get()) {
       bodyRb->MovePosition(target);
       bodyRb->MoveRotation(body.rotation());

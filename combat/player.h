@@ -2,7 +2,8 @@
 // The minion the human player steers with the touch pad: it walks at `speed` times the stick's
 // deflection, turns towards the stick's direction, throws when the finger lifts (the touch
 // pad calls AnimateThrow), keeps the camera framed on its hand and the mirror image of its
-// frisbee, and sends every knock-out it scores as a kill icon flying to the HUD.
+// frisbee, and sends every knock-out it scores as a kill icon flying to the HUD. Walls and the
+// arena's edges (the layer "Wall") stop the walk; the minion slides along them.
 
 #include "combat/minion.h"
 #include "engine/core/object.h"

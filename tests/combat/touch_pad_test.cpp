@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "combat/frisbee.h"
 #include "combat/player.h"
 #include "combat/session_hooks.h"
 #include "combat/touch_pad.h"
 #include "engine/app/input.h"
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/combat/minion_test_scene.h"
@@ -148,6 +153,22 @@ TEST_F(TouchPadTest, LiftingAfterThePlayerIsGoneThrowsNothing) {
   Push(0, PointerPhase::Up, kTouch);
   scene.Step(2);
   EXPECT_FALSE(pad->player);
+}
+
+TEST_F(TouchPadTest, WallsStopTheWalkAndTheMinionSlidesAlongThem) {
+  engine::GameObject* wall = scene.world.CreateGameObject("Wall");
+  wall->SetTag("Wall");
+  wall->SetLayer(engine::Layers::NameToLayer("Wall"));
+  wall->transform().SetPosition(start + Vector3{3, 1, 0});
+  wall->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 2, 20});
+  Push(0, PointerPhase::Down, kTouch);
+  Push(0, PointerPhase::Drag, kTouch + Vector2{kRadius, kRadius});  // up and to the right
+  scene.Step(100);
+  const float face = 3 - 0.25f - player->capsuleCollider->radius();
+  EXPECT_LE(Walked().x, face);
+  EXPECT_GT(Walked().x, face - 0.1f);
+  // The push towards +z goes on along the wall, nearly at its share of the speed.
+  EXPECT_GT(Walked().z, 0.6f * player->speed * std::sqrt(0.5f) * 2.0f);
 }
 
 TEST_F(TouchPadTest, UiRoutedEventsDriveTheStickAndTheRingSetsTheRadius) {
