@@ -40,6 +40,7 @@ void MazeGenerator::OnDestroy() {
 void MazeGenerator::GenerateMaze() {
   if (mazeParent) DeleteMaze();
   CreateLayout();
+  if (engine::NavMeshSurface* surface = navMeshSurface.get()) surface->BuildNavMesh();
 }
 
 void MazeGenerator::DeleteMaze() {

@@ -12,6 +12,7 @@
 #include "engine/core/notification.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
+#include "engine/nav/nav_mesh_surface.h"
 
 namespace discarena {
 
@@ -33,11 +34,14 @@ class MazeGenerator : public engine::Component {
   bool _checkIfInShape = false;      // after a build, leave out walls outside _shape
   engine::Ref<Shape> _shape;         // the arena outline for the clipping
   engine::Ref<engine::GameObject> mazeParent;  // "Maze": every wall of the current build
+  // Rebuilt after every build, so the navigation mesh always has the walls that stand.
+  engine::Ref<engine::NavMeshSurface> navMeshSurface;
 
   virtual int mazeRows() const = 0;
   virtual int mazeColumns() const = 0;
 
-  // Builds the walls anew: the previous build goes at once, then CreateLayout.
+  // Builds the walls anew: the previous build goes at once, then CreateLayout, then the
+  // navigation mesh of navMeshSurface (when set).
   virtual void GenerateMaze();
   // Destroys the current build at once, if there is one.
   virtual void DeleteMaze();
@@ -50,12 +54,12 @@ class MazeGenerator : public engine::Component {
   // The overlay when it is wanted (_debugLine set and the component enabled), else nothing.
   std::vector<DebugSegment> DrawDebugLine() const;
 
+  // Subscribes GenerateMaze to a spawner's clearing (once per spawner); the first frame does it
+  // with the scene's spawner when genreteBySpawner is set.
+  void ListenToSpawner(SpawnerInPolygon& spawner);
+
   void Start() override;
   void OnDestroy() override;
-
- protected:
-  // Subscribes GenerateMaze to the spawner's clearing (once).
-  void ListenToSpawner(SpawnerInPolygon& spawner);
 
  private:
   engine::Ref<SpawnerInPolygon> _listenedSpawner;
