@@ -134,6 +134,9 @@ void BuildArena(engine::World& world, LevelScene& scene, GameObject& root) {
   settings.agentRadius = 0.5f;
   settings.cellSize = 0.5f;
   settings.maxEdgeLength = 24;
+  // Diagonal walls leave staircase outlines; keeping every step makes thousands of polygons and
+  // a build ten times slower, for no better paths.
+  settings.maxEdgeError = 1.3f;
   surface->SetSettings(settings);
 
   auto* scaler = arena->AddComponent<UseScaleShapeRectangle>();

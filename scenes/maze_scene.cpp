@@ -202,6 +202,7 @@ MazeScene BuildMazeScene(engine::World& world, const MazeSceneOptions& options) 
   auto* surface = arena->AddComponent<engine::NavMeshSurface>();
   engine::NavMeshBuildSettings settings;
   settings.cellSize = 0.4f;
+  settings.maxEdgeError = 1.0f;
   surface->SetSettings(settings);
   surface->AddSource(Disc(options.radius));
   scene.navMesh = surface;

@@ -20,10 +20,12 @@ LevelSceneOptions Headless() {
   return options;
 }
 
-// Whether a walkable point joins `from` on the navigation mesh; the point itself must be on it.
+// Whether a walkable point joins `from` on the navigation mesh. The mesh must come within a unit
+// of the point: its outline is simplified, but no closer than that can it reach across a wall
+// (a wall and the clearance on both sides are wider).
 ::testing::AssertionResult Joined(Vector3 from, Vector3 point) {
   engine::NavMeshHit hit;
-  if (!engine::NavMesh::SamplePosition(point, hit, 0.3f, engine::NavMesh::AllAreas)) {
+  if (!engine::NavMesh::SamplePosition(point, hit, 1.0f, engine::NavMesh::AllAreas)) {
     return ::testing::AssertionFailure() << point << " is not walkable";
   }
   engine::NavMeshPath path;
@@ -109,7 +111,13 @@ TEST(LevelScene, RunsFramesAndRebuildsWallsOnEveryClearing) {
   PrepareLevel(scene, 12);
   world.StepFrames(30);
   const std::size_t walls = scene.walls->_wallObjs.size();
-  EXPECT_GT(walls, 0u);
+  ASSERT_GT(walls, 0u);
+  // The navigation mesh is built after the level's walls, so it leaves them out.
+  for (auto& wall : scene.walls->_wallObjs) {
+    engine::NavMeshHit hit;
+    EXPECT_FALSE(engine::NavMesh::SamplePosition(wall->transform().position(), hit, 0.2f, engine::NavMesh::AllAreas))
+        << wall->transform().position();
+  }
   PrepareLevel(scene, 1);
   EXPECT_NE(scene.walls->_wallObjs.size(), walls);
   int mazes = 0;
