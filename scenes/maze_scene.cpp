@@ -219,7 +219,15 @@ MazeScene BuildMazeScene(engine::World& world, const MazeSceneOptions& options) 
   maze->_randomDestroyWall = options.randomOpenings;
   maze->_checkIfInShape = true;
   maze->_shape = scene.circle;
-  maze->_wallPrefab = options.wallPrefab ? options.wallPrefab : WallPiece(WallPieceKind::Plain, pieces.border);
+  // The arena's own walls take the border material of the set in use when they are built.
+  engine::Ref<MapShapeMaterials> look = scene.materials;
+  maze->_wallPrefab = options.wallPrefab ? options.wallPrefab
+                                         : WallPiece(WallPieceKind::Plain, pieces.border, [look](GameObject& wall) {
+                                             MapShapeMaterials* materials = look.get();
+                                             if (!materials || !materials->borderMaterial) return;
+                                             if (auto* body = wall.GetComponentInChildren<engine::MeshRenderer>(true))
+                                               body->SetSharedMaterial(materials->borderMaterial);
+                                           });
   maze->genreteBySpawner = true;
   scene.maze = maze;
   auto* reachability = maze->gameObject().AddComponent<MazeReachability>();
