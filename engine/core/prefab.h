@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Transform;
 
