@@ -1,0 +1,73 @@
+// One frame of the largest level in play, headless: 16 AI minions walking, collecting orbs and
+// throwing, discs flying, pools respawning, walls and navigation as the game builds them. The
+// level is started and played for a few seconds before timing; when fewer than 8 minions are
+// left a fresh level replaces it (outside the timing). Goal: at most 0.5 ms per frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "combat/ai.h"
+#include "combat/frisbee.h"
+#include "combat/session_hooks.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "tests/combat/ai_level.h"
+
+namespace {
+
+using namespace discarena;
+
+constexpr int kLargestLevel = 32;  // the last stored map: the 16 x 16 grid
+constexpr int kMinions = 16;
+constexpr float kFrame = 1.0f / 60;
+
+struct Level {
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  ai_level::AiLevel run;
+
+  explicit Level(std::uint64_t seed) {
+    world->MakeCurrent();
+    engine::Random::InitState(seed);
+    run = ai_level::StartAiLevel(*world, kLargestLevel, kMinions);
+    world->StepFrames(int(5 / kFrame), kFrame);  // everyone shown, first throws in the air
+  }
+};
+
+int DiscsOut(const ai_level::AiLevel& run) {
+  int out = 0;
+  for (const auto& minion : run.scene.spawner->players)
+    if (minion && minion->frisbee && minion->frisbee->isReleased) ++out;
+  return out;
+}
+
+void BM_FullLevelFrame(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  SessionHooks::Reset();
+  std::uint64_t seed = 1;
+  auto level = std::make_unique<Level>(seed);
+  const std::string summary = LevelSummary(level->run.scene, kLargestLevel);
+  double alive = 0, discs = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    level->world->Step(kFrame);
+    if (level->run.spawner().players.size() < kMinions / 2) {
+      state.PauseTiming();
+      level.reset();
+      level = std::make_unique<Level>(++seed);
+      state.ResumeTiming();
+    }
+    alive += double(level->run.spawner().players.size());
+    discs += DiscsOut(level->run);
+    ++frames;
+  }
+  state.counters["minions"] = frames ? alive / double(frames) : 0;
+  state.counters["discs_out"] = frames ? discs / double(frames) : 0;
+  state.counters["levels"] = double(seed);
+  state.SetLabel(summary);
+  SessionHooks::Reset();
+}
+BENCHMARK(BM_FullLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
