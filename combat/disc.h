@@ -1,8 +1,7 @@
 #pragma once
 // One look of a frisbee: its collider (contacts with walls, minions, other discs; trigger
 // contacts with orbs), its trail and its particles. The frisbee takes them when the look is
-// selected. Contacts of the look's collider reach the frisbee above it (which handles each
-// contact once, however many objects hear it).
+// selected. Contacts of the look's collider reach the frisbee through the frisbee's body.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -11,7 +10,6 @@ namespace engine {
 class Collider;
 class ParticleSystem;
 class TrailRenderer;
-struct Collision;
 }  // namespace engine
 
 namespace discarena {
@@ -21,9 +19,6 @@ class Disc : public engine::Component {
   engine::Ref<engine::TrailRenderer> trail;
   engine::Ref<engine::ParticleSystem> ps;
   engine::Ref<engine::Collider> discCollider;
-
-  void OnCollisionEnter(const engine::Collision& collision) override;
-  void OnTriggerEnter(engine::Collider& other) override;
 };
 
 }  // namespace discarena

@@ -80,6 +80,9 @@ void Frisbee::SetUpSkin(int index) {
   }
   _renderer = look->GetComponentInChildren<engine::MeshRenderer>(true);
   rotateTransform = &look->transform();
+  if (minion && minion->capsuleCollider && frisbeeCollider) {
+    engine::Physics::IgnoreCollision(minion->capsuleCollider.get(), frisbeeCollider.get());
+  }
   // Without a material of its own the disc shows the look's colour, and so does the owner.
   if (!_material && _renderer && _renderer->sharedMaterial()) ballonColor = _renderer->sharedMaterial()->color();
 }
@@ -145,13 +148,21 @@ void Frisbee::Reflect(const engine::ContactPoint& contact) {
   _firstReflect = true;
 }
 
+void Frisbee::BackOutOf(const engine::ContactPoint& contact) {
+  // A fast step is swept: the contact is reported where the disc first touched, while the
+  // disc already stands past it. Mirror the overshoot back in front of the surface, which is
+  // where a perfect bounce would have carried it, so it never tunnels through a thin wall.
+  if (!frisbeeCollider) return;
+  const engine::Vector3 normal = contact.normal.normalized();
+  const engine::Vector3 centre = transform().position();
+  const engine::Vector3 far = frisbeeCollider->ClosestPoint(centre - normal * 1000.0f);
+  const float reach = engine::Vector3::Dot(centre - far, normal);
+  const float overshoot = reach - engine::Vector3::Dot(centre - contact.point, normal);
+  if (overshoot > 0) transform().SetPosition(centre + normal * (2.0f * overshoot));
+}
+
 void Frisbee::OnCollisionEnter(const engine::Collision& collision) {
   if (!minion || minion->isDead || !collision.gameObject) return;
-  // The body's object and the look's object may both hear one contact; handle it once.
-  if (collision.collider == _lastContact && engine::Time::timeAsDouble() == _lastContactTime) return;
-  _lastContact = collision.collider;
-  _lastContactTime = engine::Time::timeAsDouble();
-
   engine::GameObject& other = *collision.gameObject;
   const engine::ContactPoint* contact = collision.contacts.empty() ? nullptr : &collision.contacts.front();
   if (other.CompareTag("Player") && isReleased && minion->canPlay) {
@@ -168,6 +179,7 @@ void Frisbee::OnCollisionEnter(const engine::Collision& collision) {
   const bool bouncy = other.CompareTag("Reflect") || other.CompareTag("Wall") || other.CompareTag("Frisbee");
   // A disc in the hand follows the hand: a touch there is no ricochet.
   if (!bouncy || !contact || !isReleased || (_onBack && !_isReflectingOnBack)) return;
+  BackOutOf(*contact);
   Reflect(*contact);
   if (other.CompareTag("Wall")) {
     if (WallTriger* wall = other.GetComponent<WallTriger>()) wall->Hit(contact->point);

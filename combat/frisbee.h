@@ -110,12 +110,11 @@ class Frisbee : public engine::Component {
   engine::Routine LookBackAndHover(bool& onSight);
   engine::Routine ReturnRun(bool onSight);
   void Spin(float seconds);
+  void BackOutOf(const engine::ContactPoint& contact);
   void Catch();
   void EffectsOn(bool on);
 
   std::shared_ptr<engine::Material> _material;
-  const engine::Collider* _lastContact = nullptr;  // last contact handled, and when
-  double _lastContactTime = -1;
 };
 
 }  // namespace discarena

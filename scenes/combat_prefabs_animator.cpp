@@ -26,13 +26,12 @@ constexpr float kTwoPi = 6.2831853f;
 // Everything the body animation moves sits under this pivot of the minion root.
 constexpr const char* kVisual = "Visual";
 
+// A slow sway; the pivot is never scaled, since scaling it would scale the disc in the hand.
 std::shared_ptr<AnimationClip> IdleClip() {
   auto clip = std::make_shared<AnimationClip>("Idle", 1.6f, engine::WrapMode::Loop);
-  clip->AddCurve(kVisual, CurveChannel::LocalScale, [](float s) {
-    const float breath = 0.025f * std::sin(s / 1.6f * kTwoPi);
-    return Vector3{1 - breath * 0.5f, 1 + breath, 1 - breath * 0.5f};
+  clip->AddCurve(kVisual, CurveChannel::LocalPosition, [](float s) {
+    return Vector3{0, 0.02f * (1 + std::sin(s / 1.6f * kTwoPi)), 0};
   });
-  clip->AddCurve(kVisual, CurveChannel::LocalPosition, [](float) { return Vector3::zero(); });
   clip->AddCurve(kVisual, CurveChannel::LocalEulerAngles, [](float) { return Vector3::zero(); });
   return clip;
 }
@@ -47,10 +46,6 @@ std::shared_ptr<AnimationClip> WalkClip() {
   clip->AddCurve(kVisual, CurveChannel::LocalEulerAngles, [](float s) {
     return Vector3{8.0f, 0, 9.0f * std::sin(s / kLength * kTwoPi)};
   });
-  clip->AddCurve(kVisual, CurveChannel::LocalScale, [](float s) {
-    const float squash = 0.05f * std::cos(s / kLength * 2 * kTwoPi);
-    return Vector3{1 + squash * 0.5f, 1 - squash, 1 + squash * 0.5f};
-  });
   return clip;
 }
 
@@ -59,22 +54,20 @@ std::shared_ptr<AnimationClip> ThrowClip() {
   auto clip = std::make_shared<AnimationClip>("Throw", 0.45f);
   clip->AddKeys(kVisual, CurveChannel::LocalEulerAngles,
                 {{0.0f, {0, 0, 0}}, {0.12f, {-6, -55, 0}}, {0.2f, {10, 20, 0}}, {0.3f, {12, 40, 0}}, {0.45f, {0, 0, 0}}});
-  clip->AddKeys(kVisual, CurveChannel::LocalScale,
-                {{0.0f, {1, 1, 1}}, {0.12f, {1.06f, 0.92f, 1.06f}}, {0.2f, {0.95f, 1.08f, 0.95f}}, {0.45f, {1, 1, 1}}});
-  clip->AddKeys(kVisual, CurveChannel::LocalPosition, {{0.0f, {0, 0, 0}}, {0.45f, {0, 0, 0}}});
+  clip->AddKeys(kVisual, CurveChannel::LocalPosition,
+                {{0.0f, {0, 0, 0}}, {0.12f, {0, -0.06f, -0.1f}}, {0.22f, {0, 0.04f, 0.14f}}, {0.45f, {0, 0, 0}}});
   clip->AddEvent(0.2f, "ThrowFrisbee");
   return clip;
 }
 
 // The reach for the returning disc. Its length is four times the cue lead of the catch (the
-// state plays it at speed 4), so the hand opens just as the disc arrives.
+// state plays it at speed 4, in 0.5 s), so the hand opens just before the disc arrives.
 std::shared_ptr<AnimationClip> ThrowBackwardClip() {
-  auto clip = std::make_shared<AnimationClip>("ThrowBackward", 1.6f);
+  auto clip = std::make_shared<AnimationClip>("ThrowBackward", 2.0f);
   clip->AddKeys(kVisual, CurveChannel::LocalEulerAngles,
-                {{0.0f, {0, 0, 0}}, {0.8f, {-14, 25, 0}}, {1.2f, {-16, 30, 0}}, {1.6f, {0, 0, 0}}});
-  clip->AddKeys(kVisual, CurveChannel::LocalScale,
-                {{0.0f, {1, 1, 1}}, {1.1f, {0.96f, 1.06f, 0.96f}}, {1.3f, {1.06f, 0.94f, 1.06f}}, {1.6f, {1, 1, 1}}});
-  clip->AddKeys(kVisual, CurveChannel::LocalPosition, {{0.0f, {0, 0, 0}}, {1.6f, {0, 0, 0}}});
+                {{0.0f, {0, 0, 0}}, {1.0f, {-14, 25, 0}}, {1.5f, {-16, 30, 0}}, {2.0f, {0, 0, 0}}});
+  clip->AddKeys(kVisual, CurveChannel::LocalPosition,
+                {{0.0f, {0, 0, 0}}, {1.4f, {0, -0.08f, 0}}, {1.7f, {0, 0.04f, 0}}, {2.0f, {0, 0, 0}}});
   return clip;
 }
 
@@ -83,8 +76,6 @@ std::shared_ptr<AnimationClip> CalmDownClip() {
   auto clip = std::make_shared<AnimationClip>("CalmDown", 0.5f);
   clip->AddKeys(kVisual, CurveChannel::LocalEulerAngles,
                 {{0.0f, {0, 0, 0}}, {0.1f, {0, -14, 4}}, {0.22f, {0, 14, -4}}, {0.34f, {0, -8, 2}}, {0.5f, {0, 0, 0}}});
-  clip->AddKeys(kVisual, CurveChannel::LocalScale,
-                {{0.0f, {1, 1, 1}}, {0.15f, {1.05f, 0.93f, 1.05f}}, {0.5f, {1, 1, 1}}});
   clip->AddKeys(kVisual, CurveChannel::LocalPosition, {{0.0f, {0, 0, 0}}, {0.5f, {0, 0, 0}}});
   return clip;
 }

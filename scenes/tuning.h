@@ -12,15 +12,18 @@
 
 namespace discarena::Tuning {
 
-// Throw: `maxDistance` covered in maxDistance / frisbeeSpeed seconds (1 s here), 92 % of it
-// in the first half thanks to the easing time constant `linearSmouth`.
+// Throw: `maxDistance` covered in maxDistance / frisbeeSpeed seconds (1 s here), 81 % of it
+// in the first half, slowing towards the far point (easing time constant `linearSmouth`).
 inline constexpr float maxDistance = 16.0f;
 inline constexpr float frisbeeSpeed = 16.0f;
-// Return: maxDistance / frisbeeReturnSpeed seconds (1.23 s), starting slowly, homing on the hand.
+// Return: a run of T = maxDistance / frisbeeReturnSpeed seconds (1.23 s) that starts slowly and
+// speeds up into the hand. A run reaches the hand in one go only while one physics step
+// (0.02 s) is at most T × e^(−1 / linearSmouth); otherwise the disc stops short, hovers and
+// runs again. With 0.3 that holds down to T = 0.55 s, the boosted return included.
 inline constexpr float frisbeeReturnSpeed = 13.0f;
 // From the second ricochet of a throw on, the return runs this many times faster.
 inline constexpr float frisbeeReboundBoost = 1.5f;
-inline constexpr float linearSmouth = 0.2f;
+inline constexpr float linearSmouth = 0.3f;
 // Hover at the far point: short when the way back is clear, longer when it is blocked.
 inline constexpr float onHoldTime = 0.25f;
 inline constexpr float reboundOnHoldTime = 0.5f;
