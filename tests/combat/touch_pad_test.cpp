@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "combat/frisbee.h"
 #include "combat/player.h"
@@ -18,6 +20,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
+#include "scenes/combat_prefabs.h"
 #include "tests/combat/minion_test_scene.h"
 
 namespace discarena {
@@ -171,6 +174,24 @@ TEST_F(TouchPadTest, WallsStopTheWalkAndTheMinionSlidesAlongThem) {
   EXPECT_GT(Walked().z, 0.6f * player->speed * std::sqrt(0.5f) * 2.0f);
 }
 
+TEST_F(TouchPadTest, KillIconSetsTheHudCounterWhenItLands) {
+  std::function<void()> land;
+  Vector3 from;
+  int killer = -1;
+  SessionHooks::killFlight = [&](Vector3 at, std::function<void()> arrived) {
+    from = at;
+    land = std::move(arrived);
+  };
+  SessionHooks::setKiller = [&](int value) { killer = value; };
+  player->KilleOne();
+  EXPECT_EQ(player->killed, 1);
+  EXPECT_EQ(Vector3::Distance(from, player->frisbee->position()), 0.0f);
+  ASSERT_TRUE(land);
+  EXPECT_EQ(killer, -1);  // not before the icon lands
+  land();
+  EXPECT_EQ(killer, 1);
+}
+
 TEST_F(TouchPadTest, UiRoutedEventsDriveTheStickAndTheRingSetsTheRadius) {
   auto* ring = pad->analogBackground->gameObject().AddComponent<engine::ui::RectTransform>();
   ring->SetSizeDelta({300, 300});
@@ -192,6 +213,43 @@ TEST_F(TouchPadTest, UiRoutedEventsDriveTheStickAndTheRingSetsTheRadius) {
   pad->OnPointerUp(event);
   EXPECT_TRUE(player->frisbee->isReleased);
   EXPECT_EQ(pad->velocityDirection().magnitude(), 0.0f);
+}
+
+// The game's own player minion: the tap plays the throw, whose release moment sends the disc out
+// along the facing; it comes back to the hand.
+TEST(GamePlayerMinion, TapThrowsTheDiscOutAndItReturns) {
+  MinionWorld scene;
+  engine::Input::Of(scene.world);
+  minion_scene::MakeFloor(scene.world);
+  engine::GameObject* padObject = scene.world.CreateGameObject("TouchPad");
+  auto* pad = padObject->AddComponent<TouchPad>();
+  pad->analogWidth = kWidth;
+  pad->analogBackground = &scene.world.CreateGameObject("AnalogBackground", &padObject->transform())->transform();
+  pad->analogCenter = &scene.world.CreateGameObject("AnalogCenter", &padObject->transform())->transform();
+  engine::Prefab prefab{"Player", [](engine::GameObject& root) {
+                          Player* player = root.AddComponent<Player>();
+                          CombatPrefabs::DressMinion(root, *player);
+                        }};
+  Player* player = engine::Instantiate(prefab, Vector3::zero(), engine::Quaternion::identity())->GetComponent<Player>();
+  scene.Step(2);
+  player->canPlay = true;
+  const Vector3 facing = player->transform().forward();
+  const Vector3 hand = player->frisbee->position();
+
+  engine::Input::Of(scene.world).PushPointer(0, PointerPhase::Down, kTouch);
+  engine::Input::Of(scene.world).PushPointer(0, PointerPhase::Up, kTouch);
+  float farthest = 0;
+  bool caught = false;
+  for (int frame = 0; frame < 250 && !caught; ++frame) {
+    scene.Step(1);
+    const Vector3 out = player->frisbee->position() - hand;
+    farthest = std::max(farthest, Vector3::Dot(out, facing));
+    caught = farthest > 1 && !player->frisbee->isReleased;
+  }
+  EXPECT_GT(farthest, 0.9f * player->maxDistance);
+  EXPECT_TRUE(caught);
+  EXPECT_EQ(player->frisbee->transform().parent(), player->frisbee->frisbeeParent.get());  // back in the (animated) hand
+  EXPECT_LT(Vector3::Distance(player->frisbee->position(), hand), 1.0f);
 }
 
 }  // namespace
