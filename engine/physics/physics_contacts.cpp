@@ -43,10 +43,12 @@ void ReportFailure(const Component& component, const char* callback, const char*
 
 void PhysicsWorld::GatherContacts() {
   ++stamp_;
+  stamped_ = 0;
   events_.clear();
+  eventPoints_.clear();
   for (const SweepHit& hit : sweepHits_) {
-    ContactEvent::Point point{FromBt(hit.point), FromBt(hit.normal), 0.0f};
-    Touch(*hit.mover, *hit.other, PairKind::Collision, &point, 1, true);
+    ContactPointData point{FromBt(hit.point), FromBt(hit.normal), 0.0f};
+    Touch(*hit.mover, *hit.other, PairKind::Collision, &point, 1);
   }
   GatherManifolds();
   GatherTriggers();
@@ -76,43 +78,37 @@ void PhysicsWorld::GatherManifolds() {
     ColliderImpl* c0 = l0->compound ? SolidAt(l0->body, first.m_index0) : l0->collider;
     ColliderImpl* c1 = l1->compound ? SolidAt(l1->body, first.m_index1) : l1->collider;
     if (!c0 || !c1 || Ignored(*c0, *c1)) continue;
-    ContactEvent::Point list[4];
+    ContactPointData list[4];
     for (int p = 0; p < touching; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(order[p]);
       list[p] = {FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5)),
                  FromBt(point.m_normalWorldOnB), float(point.getDistance())};
     }
-    Touch(*c0, *c1, PairKind::Collision, list, touching, true);
+    Touch(*c0, *c1, PairKind::Collision, list, touching);
   }
 }
 
 void PhysicsWorld::GatherTriggers() {
-  btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+  btBroadphasePairArray& pairs = sensors_->getOverlappingPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     const btBroadphasePair& pair = pairs[i];
-    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const ObjectLink* l0 = LinkOf(o0);
-    const ObjectLink* l1 = LinkOf(o1);
-    if (!l0 || !l1 || !(l0->trigger || l1->trigger)) continue;
+    const ObjectLink* l0 = SensorLink(pair.m_pProxy0);
+    const ObjectLink* l1 = SensorLink(pair.m_pProxy1);
     Members m0 = MembersOf(*l0), m1 = MembersOf(*l1);
-    const btTransform& pose0 = o0->getWorldTransform();
-    const btTransform& pose1 = o1->getWorldTransform();
     for (int x = 0; x < m0.count; ++x) {
       ColliderImpl& a = *m0.items[x];
-      PlacedShape sa{&a.spec, a.shape.get(), l0->compound ? pose0 * a.local : pose0};
+      PlacedShape sa{&a.spec, a.shape.get(), a.pose};
       for (int y = 0; y < m1.count; ++y) {
         ColliderImpl& b = *m1.items[y];
         if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) continue;
-        PlacedShape sb{&b.spec, b.shape.get(), l1->compound ? pose1 * b.local : pose1};
-        if (Overlaps(sa, sb)) Touch(a, b, PairKind::Trigger, nullptr, 0, true);
+        if (Overlaps(sa, PlacedShape{&b.spec, b.shape.get(), b.pose})) Touch(a, b, PairKind::Trigger, nullptr, 0);
       }
     }
   }
 }
 
-void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kind, const ContactEvent::Point* points,
-                         int count, bool normalFromSecond) {
+void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kind, const ContactPointData* points,
+                         int count) {
   bool inserted = false;
   PairEntry& entry = pairs_.FindOrInsert(PairKey(first.id, second.id), inserted);
   bool firstIsA = first.id < second.id;
@@ -127,6 +123,7 @@ void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kin
     }
     entry.announced = false;
     entry.kind = kind;
+    if (entry.stamp == stamp_) --stamped_;
     entry.stamp = 0;
     inserted = true;
   } else if (inserted) {
@@ -136,17 +133,17 @@ void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kin
     ++first.pairCount;
     ++second.pairCount;
   }
-  // Event normals point from b towards a.
-  bool flip = normalFromSecond != firstIsA;
   if (inserted || entry.stamp != stamp_) {
     entry.stamp = stamp_;
+    ++stamped_;
     entry.event = -1;
     if (!inserted && kind == PairKind::Collision) return;  // a collision that goes on says nothing
-    ContactEvent event{};
+    ContactEvent event;
     event.kind = kind == PairKind::Trigger ? (inserted ? ContactEvent::TriggerEnter : ContactEvent::TriggerStay)
                                            : ContactEvent::CollisionEnter;
     event.a = entry.a;
     event.b = entry.b;
+    event.first = int(eventPoints_.size());
     if (kind == PairKind::Collision && count > 0) {
       ColliderImpl& a = firstIsA ? first : second;
       ColliderImpl& b = firstIsA ? second : first;
@@ -159,25 +156,29 @@ void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kin
   if (entry.event < 0 || count == 0) return;
   ContactEvent& event = events_[size_t(entry.event)];
   if (event.kind != ContactEvent::CollisionEnter) return;
+  // Points arrive with normals from `second` towards `first`; events keep them from b towards a.
   for (int i = 0; i < count && event.count < 4; ++i) {
-    ContactEvent::Point p = points[i];
-    if (flip) p.normal = -p.normal;
-    event.points[event.count++] = p;
+    ContactPointData p = points[i];
+    if (!firstIsA) p.normal = -p.normal;
+    if (event.first + event.count != int(eventPoints_.size())) break;  // another event's points follow
+    eventPoints_.push_back(p);
+    ++event.count;
   }
 }
 
 void PhysicsWorld::CollectExits() {
+  if (stamped_ == pairs_.size()) return;  // every pair was seen again: nobody left
   staleKeys_.clear();
-  pairs_.ForEach([&](PairEntry& e) {
-    if (e.stamp == stamp_) return;
+  for (const PairEntry& e : pairs_.entries()) {
+    if (e.stamp == stamp_) continue;
     staleKeys_.push_back(e.key);
-    if (!e.announced) return;
+    if (!e.announced) continue;
     ContactEvent exit{};
     exit.kind = e.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
     exit.a = e.a;
     exit.b = e.b;
     events_.push_back(exit);
-  });
+  }
   for (std::uint64_t key : staleKeys_) {
     PairEntry* e = pairs_.Find(key);
     --e->a->impl_->pairCount;
@@ -225,13 +226,11 @@ void PhysicsWorld::Deliver(const ContactEvent& event, bool sideA) {
     info.relativeVelocity = sideA ? event.relativeVelocity : -event.relativeVelocity;
     info.contacts.reserve(size_t(event.count));
     for (int i = 0; i < event.count; ++i) {
-      const auto& p = event.points[i];
+      const ContactPointData& p = eventPoints_[size_t(event.first + i)];
       info.contacts.push_back({p.point, sideA ? p.normal : -p.normal, p.separation, self, other});
     }
   }
-  Rigidbody* body = self->attachedRigidbody();
-  GameObject* receivers[2] = {&self->gameObject(), nullptr};
-  if (body && &body->gameObject() != receivers[0]) receivers[1] = &body->gameObject();
+  GameObject* receivers[2] = {self->impl_->receivers[0], self->impl_->receivers[1]};
   for (GameObject* object : receivers) {
     if (!object) continue;
     for (size_t i = 0; i < object->components().size(); ++i) {

@@ -39,68 +39,81 @@ struct Hit {
   btVector3 normal, point;
 };
 
-// Ray hits, nearest only or all, tested exactly against each candidate's shapes while the
-// broadphase walks the ray (Bullet's own convex ray test is approximate). Colliders that contain
-// the origin are passed through.
-struct RayCollector : btCollisionWorld::RayResultCallback {
+// Candidate colliders of a query's proxies that pass its layer mask and trigger choice.
+template <class Fn>
+void ForAdmitted(const QueryFilter& filter, const ObjectLink* link, Fn&& fn) {
+  if (!filter.Admits(link)) return;
+  if (link->compound) {
+    for (ColliderImpl* c : link->body->solids)
+      if (filter.mask.Contains(c->owner->gameObject().layer())) fn(*c);
+  } else {
+    fn(*link->collider);
+  }
+}
+
+void SetUpRay(btBroadphaseRayCallback& callback, const btVector3& from, const btVector3& to) {
+  btVector3 direction = (to - from).normalized();
+  for (int i = 0; i < 3; ++i) {
+    callback.m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+    callback.m_signs[i] = callback.m_rayDirectionInverse[i] < 0;
+  }
+  callback.m_lambda_max = direction.dot(to - from);
+}
+
+// Ray hits, nearest only or all, tested exactly against each candidate's shapes (Bullet's own
+// convex ray test is approximate). Colliders that contain the origin are passed through.
+struct RayCollector : btBroadphaseRayCallback {
   RayCollector(const PhysicsWorld& w, QueryFilter f, btVector3 from, btVector3 dir, btScalar max, bool all)
       : world(w), filter(f), origin(from), direction(dir), length(max), collectAll(all) {
-    m_collisionFilterGroup = kQueryGroup;
-    m_collisionFilterMask = -1;
+    SetUpRay(*this, from, from + dir * max);
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const ObjectLink* link = LinkOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    if (!filter.Admits(link)) return false;
-    if (link->compound) {
-      for (ColliderImpl* c : link->body->solids)
-        if (filter.mask.Contains(c->owner->gameObject().layer())) Test(*c);
-    } else {
-      Test(*link->collider);
-    }
-    return false;  // already answered
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return m_closestHitFraction; }
-  void Test(ColliderImpl& c) const {
-    PlacedShape placed{&c.spec, c.shape.get(), world.WorldPose(c)};
-    btScalar distance;
-    btVector3 normal;
-    if (!RayEnter(placed, origin, direction, length, distance, normal)) return;
-    Hit hit{&c, distance / length, normal, origin + direction * distance};
-    if (collectAll) hits.push_back(hit);
-    else if (!closest.collider || hit.fraction < closest.fraction) closest = hit;
+  bool process(const btBroadphaseProxy* proxy) override {
+    ForAdmitted(filter, SensorLink(proxy), [&](ColliderImpl& c) {
+      PlacedShape placed{&c.spec, c.shape.get(), world.WorldPose(c)};
+      btScalar distance;
+      btVector3 normal;
+      if (!RayEnter(placed, origin, direction, length, distance, normal)) return;
+      Hit hit{&c, distance / length, normal, origin + direction * distance};
+      if (collectAll) hits.push_back(hit);
+      else if (!closest.collider || hit.fraction < closest.fraction) closest = hit;
+    });
+    return true;
   }
   const PhysicsWorld& world;
   QueryFilter filter;
   btVector3 origin, direction;
   btScalar length;
   bool collectAll;
-  mutable Hit closest{nullptr, 1, {0, 0, 0}, {0, 0, 0}};
-  mutable std::vector<Hit> hits;
+  Hit closest{nullptr, 1, {0, 0, 0}, {0, 0, 0}};
+  std::vector<Hit> hits;
 };
 
-struct SphereCollector : btCollisionWorld::ConvexResultCallback {
-  SphereCollector(const PhysicsWorld& w, QueryFilter f, btVector3 start, btScalar r)
-      : world(w), filter(f), origin(start), radius(r) {
-    m_collisionFilterGroup = kQueryGroup;
-    m_collisionFilterMask = -1;
+// A sphere swept along a ray; colliders it already touches at the start are passed through.
+struct SphereCollector : btBroadphaseRayCallback {
+  SphereCollector(const PhysicsWorld& w, QueryFilter f, btVector3 start, btVector3 end, btScalar r)
+      : world(w), filter(f), from(start), to(end), radius(r), sphere(std::max(r, btScalar(1e-4))) {
+    SetUpRay(*this, start, end);
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Admits(LinkOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    ColliderImpl* c = filter.Resolve(LinkOf(r.m_hitCollisionObject), r.m_localShapeInfo);
-    if (!c) return m_closestHitFraction;
-    PlacedShape placed{&c->spec, c->shape.get(), world.WorldPose(*c)};
-    if (OverlapsSphere(placed, origin, radius)) return m_closestHitFraction;  // already touching at the start
-    btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    m_closestHitFraction = r.m_hitFraction;
-    closest = {c, r.m_hitFraction, normal.safeNormalize(), r.m_hitPointLocal};
-    return r.m_hitFraction;
+  bool process(const btBroadphaseProxy* proxy) override {
+    ForAdmitted(filter, SensorLink(proxy), [&](ColliderImpl& c) {
+      PlacedShape placed{&c.spec, c.shape.get(), world.WorldPose(c)};
+      if (OverlapsSphere(placed, from, radius)) return;
+      btCollisionWorld::ClosestConvexResultCallback result(from, to);
+      btCollisionObject* object = c.placement == Placement::Child ? c.body->body.get() : c.object.get();
+      btCollisionWorld::objectQuerySingle(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                          btTransform(btQuaternion::getIdentity(), to), object, c.shape.get(),
+                                          placed.pose, result, 0);
+      if (!result.hasHit()) return;
+      if (!closest.collider || result.m_closestHitFraction < closest.fraction)
+        closest = {&c, result.m_closestHitFraction, result.m_hitNormalWorld.normalized(), result.m_hitPointWorld};
+    });
+    return true;
   }
   const PhysicsWorld& world;
   QueryFilter filter;
-  btVector3 origin;
+  btVector3 from, to;
   btScalar radius;
+  btSphereShape sphere;
   Hit closest{nullptr, 1, {0, 0, 0}, {0, 0, 0}};
 };
 
@@ -117,26 +130,13 @@ RaycastHit MakeHit(const Hit& hit, btScalar length) {
 
 }  // namespace
 
-btTransform PhysicsWorld::WorldPose(const ColliderImpl& c) const {
-  switch (c.placement) {
-    case Placement::Static:
-    case Placement::Trigger:
-      return c.object->getWorldTransform();
-    case Placement::Child:
-      return c.body->body->getWorldTransform() * c.local;
-    case Placement::None:
-      break;
-  }
-  return btTransform::getIdentity();
-}
-
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, bool triggers,
                            RaycastHit* hit) {
   Flush();
   btScalar length = std::min(btScalar(maxDistance), kLongestQuery);
   btVector3 from = ToBt(origin), unit = ToBt(direction.normalized()), to = from + unit * length;
   RayCollector collector(*this, {mask, triggers}, from, unit, length, false);
-  world_->rayTest(from, to, collector);
+  sensors_->rayTest(from, to, collector);
   if (!collector.closest.collider) return false;
   if (hit) *hit = MakeHit(collector.closest, length);
   return true;
@@ -148,7 +148,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistanc
   btScalar length = std::min(btScalar(maxDistance), kLongestQuery);
   btVector3 from = ToBt(origin), unit = ToBt(direction.normalized()), to = from + unit * length;
   RayCollector collector(*this, {mask, triggers}, from, unit, length, true);
-  world_->rayTest(from, to, collector);
+  sensors_->rayTest(from, to, collector);
   std::sort(collector.hits.begin(), collector.hits.end(), [](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
   for (const Hit& hit : collector.hits) out.push_back(MakeHit(hit, length));
   return int(collector.hits.size());
@@ -159,10 +159,9 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
   Flush();
   btScalar length = std::min(btScalar(maxDistance), kLongestQuery);
   btVector3 from = ToBt(origin), to = from + ToBt(direction.normalized()) * length;
-  btSphereShape sphere(std::max(btScalar(radius), btScalar(1e-4)));
-  SphereCollector collector(*this, {mask, triggers}, from, btScalar(radius));
-  world_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                          btTransform(btQuaternion::getIdentity(), to), collector);
+  SphereCollector collector(*this, {mask, triggers}, from, to, btScalar(radius));
+  btVector3 extent(radius, radius, radius);
+  sensors_->rayTest(from, to, collector, -extent, extent);
   if (!collector.closest.collider) return false;
   if (hit) *hit = MakeHit(collector.closest, length);
   return true;
@@ -172,35 +171,25 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask, b
   Flush();
   struct Visitor : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
-      const ObjectLink* link = LinkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      if (!filter.Admits(link)) return true;
-      auto visit = [&](ColliderImpl* c) {
-        if (!mask.Contains(c->owner->gameObject().layer())) return;
-        PlacedShape placed{&c->spec, c->shape.get(), world->WorldPose(*c)};
-        if (OverlapsSphere(placed, center, radius)) found->push_back(c->owner);
-      };
-      if (link->compound) {
-        for (ColliderImpl* c : link->body->solids) visit(c);
-      } else {
-        visit(link->collider);
-      }
+      ForAdmitted(filter, SensorLink(proxy), [&](ColliderImpl& c) {
+        PlacedShape placed{&c.spec, c.shape.get(), world->WorldPose(c)};
+        if (OverlapsSphere(placed, center, radius)) found->push_back(c.owner);
+      });
       return true;
     }
     const PhysicsWorld* world;
     QueryFilter filter;
-    LayerMask mask;
     btVector3 center;
     btScalar radius;
     std::vector<Collider*>* found;
   } visitor;
   visitor.world = this;
   visitor.filter = {mask, triggers};
-  visitor.mask = mask;
   visitor.center = ToBt(center);
   visitor.radius = radius;
   visitor.found = &out;
   btVector3 extent(radius, radius, radius);
-  broadphase_->aabbTest(visitor.center - extent, visitor.center + extent, visitor);
+  sensors_->aabbTest(visitor.center - extent, visitor.center + extent, visitor);
 }
 
 }  // namespace engine::detail

@@ -71,8 +71,10 @@ void PhysicsWorld::Step(float seconds) {
   SweepKinematics();
   world_->stepSimulation(seconds, 0, seconds);
   WriteBack();
+  UpdateBodySensors();
   GatherContacts();
   ++steps_;
+  MaintainBroadphase();
   stepping_ = false;
   Dispatch(events_, 0);
 }
@@ -104,7 +106,25 @@ void PhysicsWorld::SyncTransforms() {
     }
     world_->updateSingleAabb(b->body.get());
     PlaceTriggers(*b, pose);
+    MoveBodySensors(*b);
   }
+}
+
+void PhysicsWorld::MoveBodySensors(BodyImpl& b) {
+  RefreshChildPoses(b);
+  // A few steps of motion in hand: the broadphase is updated only when the body leaves that.
+  btScalar margin = btClamped(btScalar((b.currPosition - b.prevPosition).magnitude() * 1.5), btScalar(0.05), btScalar(2));
+  MoveSensor(b.sensor, *b.compound, b.body->getWorldTransform(), margin);
+  for (ColliderImpl* c : b.triggers) MoveSensor(c->sensor, *c->shape, c->pose, margin);
+  b.sensorPosition = b.currPosition;
+  b.sensorRotation = b.currRotation;
+}
+
+void PhysicsWorld::UpdateBodySensors() {
+  for (BodyImpl* b : bodies_) {
+    if (b->currPosition != b->sensorPosition || b->currRotation != b->sensorRotation) MoveBodySensors(*b);
+  }
+  sensors_->calculateOverlappingPairs(dispatcher_.get());
 }
 
 void PhysicsWorld::TeleportBody(BodyImpl& b) {
@@ -120,6 +140,7 @@ void PhysicsWorld::TeleportBody(BodyImpl& b) {
   if (!b.owner->isKinematic()) b.body->activate(true);
   world_->updateSingleAabb(b.body.get());
   PlaceTriggers(b, pose);
+  MoveBodySensors(b);
 }
 
 void PhysicsWorld::SyncStatics() {
@@ -139,8 +160,10 @@ void PhysicsWorld::SyncStatics() {
     }
     c->lastPosition = position;
     c->lastRotation = rotation;
-    c->object->setWorldTransform(ColliderPoseNow(*c, position, rotation));
-    world_->updateSingleAabb(c->object.get());
+    c->pose = ColliderPoseNow(*c, position, rotation);
+    c->object->setWorldTransform(c->pose);
+    if (c->object->getBroadphaseHandle()) world_->updateSingleAabb(c->object.get());
+    MoveSensor(c->sensor, *c->shape, c->pose, 0);
   }
   for (ColliderImpl* c : replace) {
     c->shapeDirty = true;
@@ -153,7 +176,10 @@ void PhysicsWorld::SyncBodies(float seconds) {
 }
 
 void PhysicsWorld::PlaceTriggers(BodyImpl& b, const btTransform& pose) {
-  for (ColliderImpl* c : b.triggers) c->object->setWorldTransform(pose * c->local);
+  for (ColliderImpl* c : b.triggers) {
+    c->pose = pose * c->local;
+    c->object->setWorldTransform(c->pose);
+  }
 }
 
 void PhysicsWorld::SyncBody(BodyImpl& b, float seconds) {

@@ -39,6 +39,30 @@ struct PairFilter : btOverlapFilterCallback {
   const PhysicsWorld* world;
 };
 
+// The sensor broadphase: the same rules, with links straight on the proxies.
+struct SensorFilter : btOverlapFilterCallback {
+  explicit SensorFilter(const PhysicsWorld& w) : world(&w) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const ObjectLink* l0 = SensorLink(p0);
+    const ObjectLink* l1 = SensorLink(p1);
+    if (l0->body && l0->body == l1->body) return false;
+    return world->LayersCollide(l0->layer, l1->layer);
+  }
+  const PhysicsWorld* world;
+};
+
+int SensorMask(int group) {
+  switch (group) {
+    case kSensorStaticSolid: return kSensorMovingTrigger;
+    case kSensorMovingSolid: return kSensorStaticTrigger | kSensorMovingTrigger;
+    case kSensorStaticTrigger: return kSensorMovingSolid | kSensorMovingTrigger;
+    default: return kSensorStaticSolid | kSensorMovingSolid | kSensorStaticTrigger | kSensorMovingTrigger;
+  }
+}
+
 // Triggers get their own exact overlap pass after the step; ignored pairs get no narrowphase.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const ObjectLink* l0 = LinkOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
@@ -87,13 +111,21 @@ PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(&NearCallback);
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // Fattens a moving proxy's box ahead of its motion (by this fraction of its size), so a large
+  // slow volume (a sight sphere) is not re-paired against the level at every step.
+  broadphase->setVelocityPrediction(kBroadphasePrediction);
+  broadphase_ = std::move(broadphase);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
   world_->setForceUpdateAllAabbs(false);  // static colliders update their bounds when they move
   filter_ = std::make_unique<PairFilter>(*this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  sensors_ = std::make_unique<btDbvtBroadphase>();
+  sensors_->setVelocityPrediction(kBroadphasePrediction);
+  sensorFilter_ = std::make_unique<SensorFilter>(*this);
+  sensors_->getOverlappingPairCache()->setOverlapFilterCallback(sensorFilter_.get());
   gCompoundChildShapePairCallback = &ChildPairCallback;
   gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
   std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xFFFFFFFFu);
@@ -337,7 +369,9 @@ void PhysicsWorld::Place(ColliderImpl& c) {
   }
   c.body = owner;
   c.placement = want;
+  SetReceivers(c);
   c.local = TransformPose(owner->owner->transform()).inverseTimes(ColliderPose(c));
+  c.pose = ColliderPose(c);
   if (want == Placement::Child) {
     owner->solids.push_back(&c);
     owner->shapeDirty = true;
@@ -353,8 +387,9 @@ void PhysicsWorld::Place(ColliderImpl& c) {
   c.object->setUserPointer(&c.link);
   owner->triggers.push_back(&c);
   if (owner->inWorld) {
-    c.object->setWorldTransform(owner->body->getWorldTransform() * c.local);
-    world_->addCollisionObject(c.object.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
+    c.pose = owner->body->getWorldTransform() * c.local;
+    c.object->setWorldTransform(c.pose);
+    c.sensor = AddSensor(c.link, *c.shape, c.pose, kSensorMovingTrigger);
   }
 }
 
@@ -367,24 +402,86 @@ void PhysicsWorld::AddStatic(ColliderImpl& c) {
   const Transform& t = c.owner->transform();
   c.lastPosition = t.position();
   c.lastRotation = t.rotation();
-  object.setWorldTransform(ColliderPose(c));
+  c.pose = ColliderPose(c);
+  object.setWorldTransform(c.pose);
   object.forceActivationState(ISLAND_SLEEPING);  // no bounds update unless it moves
   c.link.collider = &c;
   object.setUserPointer(&c.link);
-  world_->addCollisionObject(&object, kStaticGroup, kQueryGroup | kMovingGroup);
+  if (!c.link.trigger) world_->addCollisionObject(&object, kStaticGroup, kQueryGroup | kMovingGroup);
+  c.sensor = AddSensor(c.link, *c.shape, object.getWorldTransform(),
+                       c.link.trigger ? kSensorStaticTrigger : kSensorStaticSolid);
+  NoteAddition();
   c.placement = Placement::Static;
+  SetReceivers(c);
   c.staticSlot = int(statics_.size());
   statics_.push_back(&c);
+}
+
+void PhysicsWorld::NoteAddition() {
+  // The broadphase tree of resting objects is built by one insertion at a time; after a level
+  // is laid out it is rebuilt whole once the new objects have settled into it.
+  if (++additions_ >= 64) rebuildTreeAt_ = steps_ + 4;
+}
+
+void PhysicsWorld::MaintainBroadphase() {
+  if (rebuildTreeAt_ < 0 || steps_ < rebuildTreeAt_) return;
+  rebuildTreeAt_ = -1;
+  additions_ = 0;
+  static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
+  sensors_->optimize();
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject* object) {
   if (object && object->getBroadphaseHandle()) world_->removeCollisionObject(object);
 }
 
+btBroadphaseProxy* PhysicsWorld::AddSensor(ObjectLink& link, const btCollisionShape& shape, const btTransform& pose,
+                                           int group) {
+  btVector3 lo, hi;
+  shape.getAabb(pose, lo, hi);
+  return sensors_->createProxy(lo, hi, shape.getShapeType(), &link, group, SensorMask(group), dispatcher_.get());
+}
+
+void PhysicsWorld::RemoveSensor(btBroadphaseProxy*& proxy) {
+  if (!proxy) return;
+  sensors_->destroyProxy(proxy, dispatcher_.get());
+  proxy = nullptr;
+}
+
+void PhysicsWorld::MoveSensor(btBroadphaseProxy* proxy, const btCollisionShape& shape, const btTransform& pose,
+                              btScalar margin) {
+  if (!proxy) return;
+  btVector3 lo, hi;
+  shape.getAabb(pose, lo, hi);
+  btVector3 fatLo = proxy->m_aabbMin, fatHi = proxy->m_aabbMax;
+  bool inside = lo.x() >= fatLo.x() && lo.y() >= fatLo.y() && lo.z() >= fatLo.z() && hi.x() <= fatHi.x() &&
+                hi.y() <= fatHi.y() && hi.z() <= fatHi.z();
+  if (inside && margin > 0) {
+    // Unchanged box: no pairing work, and the proxy stays among the moving ones (a proxy left
+    // alone for two steps moves into the tree of resting ones, which it would spoil).
+    sensors_->setAabb(proxy, fatLo, fatHi, dispatcher_.get());
+    return;
+  }
+  btVector3 grow(margin, margin, margin);
+  sensors_->setAabb(proxy, lo - grow, hi + grow, dispatcher_.get());
+}
+
+void PhysicsWorld::RefreshChildPoses(BodyImpl& b) {
+  const btTransform& pose = b.body->getWorldTransform();
+  for (ColliderImpl* c : b.solids) c->pose = pose * c->local;
+}
+
+void PhysicsWorld::SetReceivers(ColliderImpl& c) {
+  c.receivers[0] = &c.owner->gameObject();
+  c.receivers[1] = nullptr;
+  if (c.body && &c.body->owner->gameObject() != c.receivers[0]) c.receivers[1] = &c.body->owner->gameObject();
+}
+
 void PhysicsWorld::Unplace(ColliderImpl& c) {
   switch (c.placement) {
     case Placement::Static: {
       RemoveObject(c.object.get());
+      RemoveSensor(c.sensor);
       ColliderImpl* last = statics_.back();
       statics_[size_t(c.staticSlot)] = last;
       last->staticSlot = c.staticSlot;
@@ -393,7 +490,7 @@ void PhysicsWorld::Unplace(ColliderImpl& c) {
       break;
     }
     case Placement::Trigger:
-      RemoveObject(c.object.get());
+      RemoveSensor(c.sensor);
       EraseValue(c.body->triggers, &c);
       break;
     case Placement::Child: {
@@ -411,23 +508,24 @@ void PhysicsWorld::Unplace(ColliderImpl& c) {
   c.placement = Placement::None;
   c.body = nullptr;
   c.child = -1;
+  c.receivers[0] = c.receivers[1] = nullptr;
 }
 
 void PhysicsWorld::CollectEnds(ColliderImpl& c, std::vector<ContactEvent>& exits) {
   ForgetInEvents(c.owner);
   if (c.pairCount == 0) return;
   std::vector<std::uint64_t> keys;
-  pairs_.ForEach([&](PairEntry& e) {
-    if (e.a != c.owner && e.b != c.owner) return;
+  for (const PairEntry& e : pairs_.entries()) {
+    if (e.a != c.owner && e.b != c.owner) continue;
     keys.push_back(e.key);
-    if (!e.announced) return;
+    if (!e.announced) continue;
     ContactEvent exit{};
     exit.kind = e.kind == PairKind::Trigger ? ContactEvent::TriggerExit : ContactEvent::CollisionExit;
     exit.a = e.a;
     exit.b = e.b;
     exit.sides = e.a == c.owner ? 2 : 1;  // the partner hears it, the leaving side does not
     exits.push_back(exit);
-  });
+  }
   for (std::uint64_t key : keys) {
     PairEntry* e = pairs_.Find(key);
     Collider* partner = e->a == c.owner ? e->b : e->a;
@@ -517,11 +615,14 @@ void PhysicsWorld::RebuildBody(BodyImpl& b) {
   b.link.layer = b.owner->gameObject().layer();
   b.body->setUserPointer(&b.link);
   b.body->setWorldTransform(pose);
+  RefreshChildPoses(b);
   SetupBodyMode(b);
   b.shapeDirty = false;
   if (was) {
     world_->addRigidBody(b.body.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
     if (!b.owner->isKinematic()) b.body->activate(true);
+    RemoveSensor(b.sensor);
+    b.sensor = AddSensor(b.link, *b.compound, pose, kSensorMovingSolid);
   }
 }
 
@@ -547,14 +648,20 @@ void PhysicsWorld::AddBody(BodyImpl& b) {
   b.body->setInterpolationLinearVelocity(b.body->getLinearVelocity());
   b.body->setInterpolationAngularVelocity(b.body->getAngularVelocity());
   world_->addRigidBody(b.body.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
+  b.sensor = AddSensor(b.link, *b.compound, pose, kSensorMovingSolid);
+  b.sensorPosition = b.currPosition;
+  b.sensorRotation = b.currRotation;
+  NoteAddition();
   b.inWorld = true;
   b.teleport = true;
   b.slot = int(bodies_.size());
   bodies_.push_back(&b);
+  RefreshChildPoses(b);
   for (auto* c : b.triggers) {
     c->local = pose.inverseTimes(ColliderPose(*c));
-    c->object->setWorldTransform(pose * c->local);
-    world_->addCollisionObject(c->object.get(), kMovingGroup, kQueryGroup | kStaticGroup | kMovingGroup);
+    c->pose = pose * c->local;
+    c->object->setWorldTransform(c->pose);
+    c->sensor = AddSensor(c->link, *c->shape, c->pose, kSensorMovingTrigger);
   }
 }
 
@@ -567,7 +674,8 @@ void PhysicsWorld::RemoveBody(BodyImpl& b, bool endContacts) {
     if (j->wanted) Queue(*j);
   }
   world_->removeRigidBody(b.body.get());
-  for (auto* c : b.triggers) RemoveObject(c->object.get());
+  RemoveSensor(b.sensor);
+  for (auto* c : b.triggers) RemoveSensor(c->sensor);
   BodyImpl* last = bodies_.back();
   bodies_[size_t(b.slot)] = last;
   last->slot = b.slot;

@@ -28,11 +28,18 @@ struct BodyImpl;
 struct ColliderImpl;
 class PhysicsWorld;
 
-// Broadphase groups: static colliders never pair with each other.
+// Groups in Bullet's broadphase (solid colliders only): static colliders never pair with each other.
 inline constexpr int kQueryGroup = 1;
 inline constexpr int kStaticGroup = 2;
 inline constexpr int kMovingGroup = 4;
+// Groups in the sensor broadphase, which holds every collider for triggers and queries; a pair
+// forms only where a trigger that can take part is involved.
+inline constexpr int kSensorStaticSolid = 1;
+inline constexpr int kSensorMovingSolid = 2;
+inline constexpr int kSensorStaticTrigger = 4;
+inline constexpr int kSensorMovingTrigger = 8;
 inline constexpr float kContactOffset = 0.01f;  // gap (world units) within which shapes touch
+inline constexpr float kBroadphasePrediction = 0.1f;
 
 // What a Bullet collision object stands for (its user pointer).
 struct ObjectLink {
@@ -46,6 +53,10 @@ struct ObjectLink {
 inline const ObjectLink* LinkOf(const btCollisionObject* object) {
   return static_cast<const ObjectLink*>(object->getUserPointer());
 }
+// Sensor broadphase proxies carry the link itself.
+inline const ObjectLink* SensorLink(const btBroadphaseProxy* proxy) {
+  return static_cast<const ObjectLink*>(proxy->m_clientObject);
+}
 
 enum class Placement : std::uint8_t { None, Static, Child, Trigger };
 
@@ -56,11 +67,14 @@ struct ColliderImpl {
   std::uint32_t id;
   std::unique_ptr<btConvexShape> shape;
   ShapeSpec spec;                             // world units
-  std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+  std::unique_ptr<btCollisionObject> object;  // static colliders and triggers (triggers only hold a pose)
+  btBroadphaseProxy* sensor = nullptr;        // in the sensor broadphase
   ObjectLink link;
   BodyImpl* body = nullptr;  // body it rides on (child of the compound or attached trigger)
   int child = -1;            // index in the body's compound
   btTransform local;         // pose relative to the body, centre included
+  btTransform pose;          // pose in the world, centre included, as of the last step or move
+  GameObject* receivers[2] = {nullptr, nullptr};  // objects that hear its contacts
   Placement placement = Placement::None;
   bool wanted = false;      // enabled on an active object
   bool queued = false;      // in the world's pending list
@@ -91,6 +105,7 @@ struct BodyImpl {
   PhysicsWorld* world = nullptr;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
+  btBroadphaseProxy* sensor = nullptr;
   ObjectLink link;
   std::vector<ColliderImpl*> solids;    // in compound order
   std::vector<ColliderImpl*> triggers;  // attached triggers, each its own object
@@ -124,24 +139,30 @@ struct BodyImpl {
   bool sweeping = false;  // moved further than sweepThreshold
   btTransform sweepFrom;
   btVector3 displacement{0, 0, 0};
+  // Pose the sensor boxes were last computed for.
+  Vector3 sensorPosition;
+  Quaternion sensorRotation;
   // Where a kinematic body was before SyncTransforms moved it ahead of the step.
   bool hasPendingFrom = false;
   btTransform pendingFrom;
   int depth = 0;
 };
 
-// One contact callback waiting to be delivered. Normals point from b towards a.
+struct ContactPointData {
+  Vector3 point, normal;  // normal points from b towards a
+  float separation;
+};
+
+// One contact callback waiting to be delivered.
 struct ContactEvent {
-  enum Kind : std::uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerStay, TriggerExit } kind;
+  enum Kind : std::uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
+  Kind kind = TriggerStay;
+  std::uint8_t sides = 3;  // bit 0: deliver to a's side, bit 1: to b's side
+  std::uint8_t count = 0;  // contact points, kept in the world's point list from `first`
+  int first = 0;
   Collider* a = nullptr;
   Collider* b = nullptr;
-  std::uint8_t sides = 3;    // bit 0: deliver to a's side, bit 1: to b's side
   Vector3 relativeVelocity;  // b's velocity minus a's
-  int count = 0;
-  struct Point {
-    Vector3 point, normal;
-    float separation;
-  } points[4];
 };
 
 // A swept kinematic hit found before the step, reported with the step's contacts.
@@ -204,8 +225,8 @@ class PhysicsWorld {
   int colliderCount() const;
   btDiscreteDynamicsWorld& bullet() { return *world_; }
 
-  // Collider pose in the world (centre included) as Bullet last knew it.
-  btTransform WorldPose(const ColliderImpl& c) const;
+  // Collider pose in the world (centre included) as of the last step or move.
+  const btTransform& WorldPose(const ColliderImpl& c) const { return c.pose; }
   static ColliderImpl& Of(Collider& collider) { return *collider.impl_; }
 
  private:
@@ -215,6 +236,16 @@ class PhysicsWorld {
   void Unplace(ColliderImpl& c);
   void AddStatic(ColliderImpl& c);
   void RemoveObject(btCollisionObject* object);
+  btBroadphaseProxy* AddSensor(ObjectLink& link, const btCollisionShape& shape, const btTransform& pose, int group);
+  void RemoveSensor(btBroadphaseProxy*& proxy);
+  // Fattened by `margin` (world units) so small moves need no broadphase update.
+  void MoveSensor(btBroadphaseProxy* proxy, const btCollisionShape& shape, const btTransform& pose, btScalar margin);
+  void RefreshChildPoses(BodyImpl& b);
+  void SetReceivers(ColliderImpl& c);
+  void UpdateBodySensors();
+  void MoveBodySensors(BodyImpl& b);
+  void NoteAddition();
+  void MaintainBroadphase();
   BodyImpl* FindBody(ColliderImpl& c) const;
   void BuildShape(ColliderImpl& c);
   void AddBody(BodyImpl& b);
@@ -244,8 +275,7 @@ class PhysicsWorld {
   void GatherContacts();
   void GatherManifolds();
   void GatherTriggers();
-  void Touch(ColliderImpl& a, ColliderImpl& b, PairKind kind, const ContactEvent::Point* points, int count,
-             bool normalFromB);
+  void Touch(ColliderImpl& a, ColliderImpl& b, PairKind kind, const ContactPointData* points, int count);
   void CollectExits();
   void Dispatch(std::vector<ContactEvent>& events, int begin);
   void Deliver(const ContactEvent& event, bool sideA);
@@ -258,6 +288,8 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btDbvtBroadphase> sensors_;
+  std::unique_ptr<btOverlapFilterCallback> sensorFilter_;
 
   std::vector<ColliderImpl*> pendingColliders_;
   std::vector<BodyImpl*> pendingBodies_;
@@ -272,9 +304,13 @@ class PhysicsWorld {
 
   PairTable pairs_;
   std::vector<ContactEvent> events_;
+  std::vector<ContactPointData> eventPoints_;
+  int stamped_ = 0;  // pair entries seen touching in this step
   std::vector<std::uint64_t> staleKeys_;
   std::uint32_t stamp_ = 1;
   std::int64_t steps_ = 0;
+  int additions_ = 0;
+  std::int64_t rebuildTreeAt_ = -1;
   bool stepping_ = false;
   int dispatching_ = 0;
   std::vector<std::vector<ContactEvent>*> liveEventLists_;

@@ -76,8 +76,15 @@ bool SphereOverlap(const PlacedShape& shape, const btVector3& center, btScalar r
       btScalar r = shape.spec->radius + radius;
       return (ClosestOnSegment(CoreSegment(shape), center) - center).length2() <= r * r;
     }
-    case ShapeKind::Box:
-      return (ClosestInBox(shape, center) - center).length2() <= radius * radius;
+    case ShapeKind::Box: {
+      // In the box's frame: distances keep, and the clamp is per axis.
+      btVector3 local = (center - shape.pose.getOrigin()) * shape.pose.getBasis();
+      const Vector3& h = shape.spec->halfExtents;
+      btScalar dx = btMax(btFabs(local.x()) - h.x, btScalar(0));
+      btScalar dy = btMax(btFabs(local.y()) - h.y, btScalar(0));
+      btScalar dz = btMax(btFabs(local.z()) - h.z, btScalar(0));
+      return dx * dx + dy * dy + dz * dz <= radius * radius;
+    }
   }
   return false;
 }
