@@ -64,7 +64,10 @@ engine::Prefab RagdollPrefab() {
             auto tint = engine::Material::Create(engine::ShaderKind::Lit, ragdoll->ragdollColor, "RagdollTint");
             root.SetLayer(layer);
 
-            GameObject* torso = Child(root, "Torso");
+            // The torso's body sits at its middle (a body's centre of mass is its origin), so a
+            // hit along the floor tips it over instead of sliding it upright.
+            constexpr float kMiddle = kBodyHeight * 0.5f;
+            GameObject* torso = Child(root, "Torso", {0, kMiddle, 0});
             torso->SetLayer(layer);
             auto* torsoBody = torso->AddComponent<engine::Rigidbody>();
             torsoBody->SetMass(3);
@@ -72,9 +75,8 @@ engine::Prefab RagdollPrefab() {
             auto* torsoShape = torso->AddComponent<engine::CapsuleCollider>();
             torsoShape->SetRadius(0.42f);
             torsoShape->SetHeight(kBodyHeight);
-            torsoShape->SetCenter({0, kBodyHeight * 0.5f, 0});
             for (int i = 0; i < int(SkinLooks().size()); ++i) {
-              GameObject* mesh = Child(*torso, ("Body_" + SkinLooks()[size_t(i)].name).c_str());
+              GameObject* mesh = Child(*torso, ("Body_" + SkinLooks()[size_t(i)].name).c_str(), {0, -kMiddle, 0});
               auto* renderer = mesh->AddComponent<engine::SkinnedMeshRenderer>();
               renderer->SetSharedMesh(Parts::WholeBodyMesh(SkinLooks()[size_t(i)].accessory));
               renderer->SetSharedMaterial(Parts::MaterialsOf(i).body);
@@ -84,7 +86,7 @@ engine::Prefab RagdollPrefab() {
             }
             // Knocked-out eyes: two dark dots.
             for (float side : {-1.0f, 1.0f}) {
-              GameObject* dot = Child(*torso, "Eye", {0.13f * side, 1.31f, 0.31f});
+              GameObject* dot = Child(*torso, "Eye", {0.13f * side, 1.31f - kMiddle, 0.31f});
               dot->AddComponent<engine::MeshRenderer>(eye, Parts::EyeDark());
             }
 
