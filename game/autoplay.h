@@ -1,0 +1,90 @@
+#pragma once
+// A bot that plays levels through the same touch pad a finger uses: it puts a finger down,
+// drags to walk, lifts it to throw, and presses the win or lose screen's button. It writes one
+// line per level (level, won or lost, game seconds from the start of play, kills, score) and a
+// total line. A level where nothing happens (no knock-out, no score change) for 120 game
+// seconds is reported as stalled and replayed.
+//
+// States: Waiting (level prepared: drag to start) → Playing (chase the nearest AI minion, throw
+// when it is straight ahead and in range, strafe while the disc is out) → Ended (wait for the
+// score, press the screen's button) → Waiting, until the levels are played.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine::ui {
+class Button;
+}
+
+namespace discarena {
+
+class Minion;
+class Player;
+
+class Autoplay : public engine::Component {
+ public:
+  int levelsToPlay = 1;                          // levels to play before finished()
+  std::ostream* output = nullptr;                // where the report goes; none when null
+  engine::Ref<engine::ui::Button> nextButton;    // the win screen's button
+  engine::Ref<engine::ui::Button> replayButton;  // the lose screen's button
+  float stallSeconds = 120;                      // game seconds without anything happening
+  int pointerId = 1;                             // the finger the bot uses
+
+  struct Totals {
+    int levels = 0, won = 0, lost = 0, stalled = 0, kills = 0;
+    std::int64_t score = 0;
+    double seconds = 0;
+  };
+
+  bool finished() const { return _totals.levels >= levelsToPlay; }
+  int stalledLevels() const { return _totals.stalled; }
+  const Totals& totals() const { return _totals; }
+  // The report's line for one level.
+  static std::string LevelLine(int level, const char* outcome, double seconds, int kills, int score);
+  static std::string TotalLine(const Totals& totals);
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  enum class State { Waiting, Playing, Ended };
+  void StepWaiting();
+  void StepPlaying();
+  void StepEnded();
+  void Finger(engine::Vector2 knob);
+  void Lift();
+  void Press(engine::ui::Button* button);
+  Minion* Target(const Player& player) const;
+  engine::Vector2 StickBase() const;
+  void Finish(const char* outcome, bool stalled);
+
+  State _state = State::Waiting;
+  double _stateTime = 0;      // game time the state began
+  double _playStart = 0;      // game time play began
+  double _lastEvent = 0;      // game time of the last knock-out or score change
+  bool _fingerDown = false;
+  engine::Vector2 _knob;
+  int _minionsLeft = 0;
+  int _lastScore = 0;
+  int _kills = 0;
+  bool _won = false;
+  bool _buttonPressed = false;
+  bool _reported = false;
+  double _pressTime = 0;
+  bool _prepared = false;
+  double _liftUntil = 0;      // finger kept up until then after a throw
+  engine::Vector3 _stuckFrom;
+  double _stuckCheck = 0;
+  double _detourUntil = 0;
+  engine::Vector2 _detour;
+  std::uint64_t _endedToken = 0, _preparedToken = 0;
+  Totals _totals;
+};
+
+}  // namespace discarena

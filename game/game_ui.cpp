@@ -1,0 +1,106 @@
+#include "game/game_ui.h"
+
+#include <cstdio>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+#include "game/game_manager.h"
+#include "game/ui_base_layer.h"
+#include "game/ui_particle_parent.h"
+#include "game/ui_play.h"
+
+namespace discarena {
+
+namespace {
+void Write(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
+  if (engine::ui::Text* target = label.get()) target->SetText(text);
+}
+}  // namespace
+
+std::string GameUi::StageText(int level) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", level);
+  return std::string("Stage ") + digits;
+}
+
+void GameUi::SetLevel(int value) {
+  _level = value;
+  if (UiPlay* play = uiPlay.get()) Write(play->txt_Level, StageText(value));
+}
+
+void GameUi::SetScoreCount(int value) {
+  _scoreCount = value;
+  if (UiPlay* play = uiPlay.get()) Write(play->txt_scoreCount, std::to_string(value));
+}
+
+void GameUi::SetKilleCount(int value) {
+  _killcount = value;
+  if (UiPlay* play = uiPlay.get()) Write(play->txt_KilledCount, std::to_string(value));
+}
+
+void GameUi::Start() { Init(); }
+
+void GameUi::Init() {
+  if (engine::GameObject* countdown = layer_animation::Object(animation123Go.get())) countdown->SetActive(false);
+  if (uiPlay) uiPlay->OpenUi();
+  if (uiWin) uiWin->CloseUi();
+}
+
+void GameUi::ShowHint(bool shown) {
+  if (UiPlay* play = uiPlay.get(); play && play->slideToPlay) play->slideToPlay->SetActive(shown);
+}
+
+void GameUi::ShowLose() {
+  if (uiLose) uiLose->OpenUi();
+  ShowHint(false);
+}
+
+void GameUi::ShowScore() {
+  if (uiWin) uiWin->OpenUi();
+}
+
+void GameUi::ShowPlay() {
+  if (uiPlay) uiPlay->CloseUi();
+}
+
+void GameUi::ShowMenu() { StartCoroutine(BlackFlash(Transition::Menu)); }
+
+void GameUi::ReplayGame() { StartCoroutine(BlackFlash(Transition::Replay)); }
+
+void GameUi::NextGameLevel() { StartCoroutine(BlackFlash(Transition::Next)); }
+
+engine::Routine GameUi::BlackFlash(Transition kind) {
+  if (_update) co_return;
+  _update = true;
+  float half = 0;
+  if (engine::GameObject* flash = layer_animation::Object(_animationBlackFlashT.get())) {
+    flash->SetActive(true);
+    layer_animation::Play(_animationBlackFlashT.get());
+    half = layer_animation::ClipLength(_animationBlackFlashT.get()) * 0.5f;
+  }
+  co_await engine::WaitForSeconds{half};
+  if (uiPlay) uiPlay->OpenUi();
+  if (uiLose) uiLose->CloseUi();
+  if (uiWin) uiWin->CloseUi();
+  if (kind != Transition::Menu) {
+    if (GameManager* manager = GameManager::instant.get()) {
+      if (kind == Transition::Replay) manager->ReplayLevel();
+      else manager->NextLevel();
+    }
+    ShowHint(true);
+  }
+  co_await engine::WaitForSeconds{1.0f};
+  _update = false;
+}
+
+void GameUi::Vibration() { GameManager::SetIsVibration(!GameManager::IsVibration()); }
+
+void GameUi::Pause() {
+  if (GameManager* manager = GameManager::instant.get()) manager->Pause();
+}
+
+void GameUi::Sound() { GameManager::SetIsSound(!GameManager::IsSound()); }
+
+void GameUi::FrameRate() { GameManager::SetTargetFps(GameManager::TargetFps() == 60 ? 30 : 60); }
+
+}  // namespace discarena

@@ -1,0 +1,85 @@
+#pragma once
+// The game's screens and HUD: the play layer with its counters and hint, the win and lose
+// screens, the countdown, the reward icons' layer and the black flash that hides level changes.
+// It keeps the level, score and kill counters the session controller writes, and runs the
+// transitions the screens' buttons start (replay, next level, back to the play layer).
+//
+// A transition: black flash, at half its clip (screen black) the layers change and the level is
+// prepared, 1 s later the next transition may start. One requested while another runs is dropped.
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Animation;
+}
+
+namespace discarena {
+
+class UiLose;
+class UiParticleParent;
+class UiPlay;
+class UiWin;
+
+class GameUi : public engine::Component {
+ public:
+  engine::Ref<UiLose> uiLose;
+  engine::Ref<UiPlay> uiPlay;
+  engine::Ref<UiWin> uiWin;
+  engine::Ref<engine::Animation> animation123Go;      // the countdown object's animation
+  engine::Ref<UiParticleParent> particleParent;       // the reward icons' layer
+  engine::Ref<engine::Animation> _animationBlackFlashT;  // black flash; its clip sets the timing
+
+  // Counters; writing one updates its label.
+  int level() const { return _level; }
+  void SetLevel(int value);
+  int scoreCount() const { return _scoreCount; }
+  void SetScoreCount(int value);
+  int killeCount() const { return _killcount; }
+  void SetKilleCount(int value);
+  // "Stage " and the level with at least two digits: Stage 07, Stage 12, Stage 123.
+  static std::string StageText(int level);
+
+  // Countdown object off, play layer open, win layer closed.
+  void Init();
+  // Lose screen on, hint off.
+  void ShowLose();
+  // Win screen on.
+  void ShowScore();
+  // Play layer off.
+  void ShowPlay();
+  // Black-flash transition back to the play layer.
+  void ShowMenu();
+  // Black-flash transition that replays the level (the lose screen's button).
+  void ReplayGame();
+  // Black-flash transition to the next level (the win screen's button).
+  void NextGameLevel();
+  // Toggles the vibration setting (stored).
+  void Vibration();
+  // The pause control.
+  void Pause();
+  // Toggles the sound setting (stored).
+  void Sound();
+  // Switches between 30 and 60 frames per second (stored).
+  void FrameRate();
+
+  // True while a transition runs.
+  bool transitionRunning() const { return _update; }
+
+  void Start() override;
+
+ private:
+  enum class Transition { Menu, Replay, Next };
+  engine::Routine BlackFlash(Transition kind);
+  void ShowHint(bool shown);
+
+  bool _update = false;
+  int _level = 0;
+  int _scoreCount = 0;
+  int _killcount = 0;
+};
+
+}  // namespace discarena

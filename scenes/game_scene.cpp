@@ -1,0 +1,313 @@
+#include "scenes/game_scene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "arena/quest_pointer_target.h"
+#include "combat/ai.h"
+#include "combat/player.h"
+#include "combat/spawner_players.h"
+#include "combat/star_triger.h"
+#include "combat/session_hooks.h"
+#include "combat/touch_pad.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/synth_clips.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera_target_group.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/game_object.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/sphere_collider.h"
+#include "events/application_graph.h"
+#include "behaviours/prop_motion.h"
+#include "game/audio_manager.h"
+#include "game/autoplay.h"
+#include "game/camera_manager.h"
+#include "game/game_manager.h"
+#include "game/game_ui.h"
+#include "scenes/combat_prefabs.h"
+#include "scenes/game_scene_parts.h"
+#include "scenes/tuning.h"
+
+namespace discarena {
+
+using engine::GameObject;
+
+namespace game_scene_parts {
+
+engine::Prefab PlayerPrefab() {
+  return {"Player", [](GameObject& root) {
+            Player* player = root.AddComponent<Player>();
+            CombatPrefabs::DressMinion(root, *player);
+            player->speed = Tuning::playerSpeed;
+            root.AddComponent<StartGameOnDrag>();
+            AddThrowSound(root);
+          }};
+}
+
+engine::Prefab AiPrefab() {
+  return {"Ai", [](GameObject& root) {
+            Ai* ai = root.AddComponent<Ai>();
+            CombatPrefabs::DressMinion(root, *ai);
+            CombatPrefabs::AiBody body = CombatPrefabs::DressAiBody(root);
+            ai->agent = body.agent;
+            ai->triggerCollider = body.sight;
+            ai->_particleStart = CombatPrefabs::AiStartEffect();
+            ai->randomSkin = false;
+            root.AddComponent<QuestPointerTarget>();
+          }};
+}
+
+engine::Prefab StarPrefab() {
+  static const ArenaMaterials materials = ArenaMaterials::Make();
+  engine::Prefab look = StarPiece(materials.star);
+  return {"Star", [look](GameObject& root) {
+            look.build(root);
+            root.AddComponent<StarTriger>();
+            if (engine::Transform* shape = root.transform().Find("Look")) AddSpinning(shape->gameObject(), {0, 90, 0});
+          }};
+}
+
+}  // namespace game_scene_parts
+
+namespace {
+
+// Knock-outs pop; the rest of the step is the combatants'.
+class SoundingSpawnerPlayers : public SpawnerPlayers {
+ public:
+  void ReturnPlayer(SpawnerInPolygon& spawner, Minion* man) override {
+    AudioManager::play("KnockOut");
+    SpawnerPlayers::ReturnPlayer(spawner, man);
+  }
+};
+
+// The renderer's camera takes the director's lens, and the director the screen's shape.
+class LensSync : public engine::Component {
+ public:
+  engine::Ref<engine::CameraBrain> brain;
+  engine::Ref<engine::Camera> camera;
+  void LateUpdate() override {
+    if (!brain || !camera) return;
+    camera->SetFieldOfView(brain->fieldOfView());
+    brain->SetAspect(camera->aspect());
+  }
+};
+
+// How many AI minions a level brings: three on level 1, one more every second level, at most 16.
+int AiCountForLevel(int level) { return std::clamp(3 + (std::max(level, 1) - 1) / 2, 3, 16); }
+
+LevelSceneOptions LevelOptions() {
+  LevelSceneOptions options;
+  options.playerPrefab = game_scene_parts::PlayerPrefab();
+  GameObjectSpawner orbs("Orb", CombatPrefabs::OrbPrefab());
+  orbs.useDensity = true;
+  orbs.Quantity = 0.01f;
+  orbs.offsetY = 0.6f;
+  orbs.respawnTime = 5;
+  options.firstWave.push_back(std::move(orbs));
+  GameObjectSpawner ai("Ai", game_scene_parts::AiPrefab());
+  ai.Quantity = float(AiCountForLevel(1));
+  ai.respawn = false;
+  options.firstWave.push_back(std::move(ai));
+  GameObjectSpawner stars("Star", game_scene_parts::StarPrefab());
+  stars.Quantity = 3;
+  stars.offsetY = 0.2f;
+  stars.respawnTime = 8;
+  options.secondWave.push_back(std::move(stars));
+  options.decorateBreakable = [](GameObject& wall) { CombatPrefabs::DecorateBreakableWall(wall, Tuning::wallHitsToBreak); };
+  options.configureSpawner = [](GameObject& spawner) { spawner.AddComponent<SoundingSpawnerPlayers>(); };
+  return options;
+}
+
+void AddSounds(engine::World& world) {
+  GameObject* object = world.CreateGameObject("AudioManager");
+  object->SetActive(false);
+  auto* audio = object->AddComponent<AudioManager>();
+  const char* names[] = {"Win", "Throw", "Ricochet", "PickUp", "KnockOut"};
+  auto clips = engine::SynthClips::All();
+  for (std::size_t k = 0; k < clips.size() && k < std::size(names); ++k) {
+    auto sound = std::make_shared<Sound>();
+    sound->name = names[k];
+    sound->clip = clips[k];
+    sound->volume = k == 1 ? 0.45f : 0.7f;
+    audio->sounds.push_back(std::move(sound));
+  }
+  object->SetActive(true);
+}
+
+// The start camera shows the whole arena from high above; the play camera frames the player's
+// hand and the mirror of its disc, blending in on the first drag.
+engine::Ref<CameraManager> AddCameraRig(engine::World& world, LevelScene& level) {
+  engine::Camera* camera = level.camera.get();
+  if (!camera) return {};
+  GameObject& cameraObject = camera->gameObject();
+  auto* brain = cameraObject.AddComponent<engine::CameraBrain>();
+  brain->SetDefaultBlend({engine::BlendStyle::EaseInOut, 1.2f});
+  auto* lens = cameraObject.AddComponent<LensSync>();
+  lens->brain = brain;
+  lens->camera = camera;
+
+  GameObject* rig = world.CreateGameObject("CameraRig");
+  auto* start = world.CreateGameObject("StartVCam", &rig->transform())->AddComponent<engine::VirtualCamera>();
+  start->SetBody(engine::CameraBody::Static);
+  start->SetPriority(10);
+  start->transform().SetPositionAndRotation(camera->transform().position(), camera->transform().rotation());
+  GameObject* groupObject = world.CreateGameObject("PlayGroup", &rig->transform());
+  auto* group = groupObject->AddComponent<engine::CameraTargetGroup>();
+  auto* play = world.CreateGameObject("PlayVCam", &rig->transform())->AddComponent<engine::VirtualCamera>();
+  play->SetBody(engine::CameraBody::FrameGroup);
+  play->SetFollow(engine::Ref<engine::Transform>(&groupObject->transform()));
+  play->groupFraming().pitch = 53;
+  play->groupFraming().minDistance = 14;
+  play->groupFraming().maxDistance = 60;
+  play->groupFraming().padding = 0.4f;
+  play->SetPriority(5);
+
+  GameObject* managerObject = world.CreateGameObject("CameraManager", &rig->transform());
+  managerObject->SetActive(false);
+  auto* manager = managerObject->AddComponent<CameraManager>();
+  manager->brainCam = brain;
+  manager->vCam = play;
+  manager->vCamStart = start;
+  manager->vCamGrp = group;
+  managerObject->SetActive(true);
+  return manager;
+}
+
+// Per level: as many AI minions as the level brings, the AI's tuning of the level and the start
+// camera over the new arena.
+void HookLevelPreparation(GameScene& scene) {
+  GameManager* manager = scene.manager.get();
+  SpawnerInPolygon* spawner = scene.level.spawner.get();
+  if (!manager || !spawner) return;
+  engine::Ref<SpawnerInPolygon> spawnerRef(spawner);
+  manager->levelPreparing.Subscribe([spawnerRef](int level) {
+    if (!spawnerRef) return;
+    if (GameObjectSpawnerBase* pool = spawnerRef->FindPool("Ai")) pool->Quantity = float(AiCountForLevel(level));
+  });
+  LevelScene level = scene.level;
+  engine::Ref<CameraManager> cameras = scene.cameras;
+  manager->levelPrepared.Subscribe([level, cameras]() mutable {
+    const Tuning::AiTuning tuning = Tuning::AiForLevel(GameManager::Level());
+    if (level.spawner) {
+      for (const engine::Ref<Minion>& minion : level.spawner->players) {
+        Ai* ai = dynamic_cast<Ai*>(minion.get());
+        if (!ai) continue;
+        ai->delay = tuning.delay;
+        if (engine::NavMeshAgent* agent = ai->agent.get()) {
+          agent->SetSpeed(tuning.agentSpeed);
+          agent->SetAcceleration(tuning.agentAcceleration);
+          agent->SetAngularSpeed(tuning.agentAngularSpeed);
+        }
+      }
+    }
+    engine::Camera* camera = level.camera.get();
+    CameraManager* director = cameras.get();
+    if (camera && level.size && director && director->vCamStart) {
+      const engine::Vector3 position = camera->transform().position();
+      const engine::Quaternion rotation = camera->transform().rotation();
+      FrameStartCamera(*camera, level.size->width, level.size->height);
+      director->vCamStart->transform().SetPositionAndRotation(camera->transform().position(),
+                                                              camera->transform().rotation());
+      camera->transform().SetPositionAndRotation(position, rotation);
+    }
+  });
+  // A star's gem chimes as it leaves for the HUD.
+  auto gems = SessionHooks::diamondFlight;
+  SessionHooks::diamondFlight = [gems](int score, engine::Vector3 position) {
+    AudioManager::play("PickUp");
+    if (gems) gems(score, position);
+  };
+}
+
+}  // namespace
+
+GameScene BuildGameScene(engine::World& world, const GameSceneOptions& options) {
+  GameScene scene;
+  if (options.withAnalytics) {
+    AnalyticsOptions analytics;
+    analytics.eventEndpoint = options.eventEndpoint;
+    analytics.initialiseOnFirstFrame = false;  // the session controller does it on its first frame
+    scene.analytics = InstallAnalytics(world, analytics);
+  }
+  AddSounds(world);
+  scene.level = BuildLevelScene(world, LevelOptions());
+  scene.cameras = AddCameraRig(world, scene.level);
+  game_scene_parts::BuildHud(world, scene);
+
+  GameObject* managerObject = world.CreateGameObject("GameManager");
+  managerObject->SetActive(false);
+  auto* manager = managerObject->AddComponent<GameManager>();
+  manager->gameUi = scene.ui;
+  manager->levelControler = scene.level.levelControler;
+  manager->spawner = scene.level.spawner;
+  manager->protoObjectsHolder = scene.analytics.graph;
+  scene.manager = manager;
+  managerObject->SetActive(true);
+  HookLevelPreparation(scene);
+  return scene;
+}
+
+double PeakMemoryMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+namespace {
+
+bool OpenApp(engine::App& app, std::ostream& errors) {
+  if (app.Open()) return true;
+  errors << "discarena: " << app.error() << "\n";
+  return false;
+}
+
+void OpenAudio(engine::World& world, const engine::App& app) {
+  if (!app.headless()) engine::AudioSystem::Of(world).OpenDevice();
+}
+
+}  // namespace
+
+int RunGame(engine::World& world, const GameOptions& options) {
+  if (options.autoplayLevels > 0) return RunAutoplay(world, options, std::cout);
+  engine::App app(options.app, world);
+  if (!OpenApp(app, std::cerr)) return 1;
+  OpenAudio(world, app);
+  GameSceneOptions sceneOptions;
+  sceneOptions.eventEndpoint = options.eventEndpoint;
+  BuildGameScene(world, sceneOptions);
+  return app.Run();
+}
+
+int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& out) {
+  engine::App app(options.app, world);
+  if (!OpenApp(app, std::cerr)) return 1;
+  OpenAudio(world, app);
+  GameSceneOptions sceneOptions;
+  sceneOptions.eventEndpoint = options.eventEndpoint;
+  GameScene scene = BuildGameScene(world, sceneOptions);
+  GameObject* botObject = world.CreateGameObject("Autoplay");
+  botObject->SetActive(false);
+  auto* bot = botObject->AddComponent<Autoplay>();
+  bot->levelsToPlay = options.autoplayLevels;
+  bot->output = &out;
+  bot->nextButton = scene.nextButton;
+  bot->replayButton = scene.replayButton;
+  botObject->SetActive(true);
+  engine::Ref<Autoplay> botRef(bot);
+  while (app.Frame()) {
+    if (!botRef || botRef->finished()) break;
+  }
+  const bool stalled = botRef && botRef->stalledLevels() > 0;
+  const bool complete = botRef && botRef->finished();
+  world.Quit();
+  return complete && !stalled ? 0 : 1;
+}
+
+}  // namespace discarena

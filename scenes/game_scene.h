@@ -1,0 +1,83 @@
+#pragma once
+// The playable level scene: the analytics kit, the session controller, the level scene with the
+// player, the AI minions, orbs and stars, the camera rig (start and play cameras), the touch
+// pad, the HUD with its screens, reward icons and the off-screen pointers.
+//
+// Start-up follows the game's: the session controller restores "level", "score" and
+// "vibration" from the preferences, initialises the analytics kit on its first frame, sends
+// "application_start" with the number of stored maps and prepares the current level, which
+// waits on the start camera with the slide-to-play hint until the first drag.
+//
+//   engine::World world;
+//   discarena::GameOptions options;            // a window; options.app.headless for none
+//   return discarena::RunGame(world, options);  // plays until the window closes
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "events/install_analytics.h"
+#include "scenes/level_scene.h"
+
+namespace engine::ui {
+class Canvas;
+class Button;
+}  // namespace engine::ui
+
+namespace discarena {
+
+class Autoplay;
+class CameraManager;
+class GameManager;
+class GameUi;
+class TouchPad;
+class Window_QuestPointer;
+
+struct GameOptions {
+  engine::AppOptions app;      // window or headless, frame limit, fixed fps, seed, screenshot
+  std::string eventEndpoint;   // replaces the settings' events endpoint when not empty
+  int autoplayLevels = 0;      // levels the bot plays; 0 lets a person play
+};
+
+// Handles into a built game scene.
+struct GameScene {
+  LevelScene level;
+  AnalyticsServices analytics;
+  engine::Ref<GameManager> manager;
+  engine::Ref<GameUi> ui;
+  engine::Ref<engine::ui::Canvas> canvas;
+  engine::Ref<Window_QuestPointer> pointers;
+  engine::Ref<TouchPad> touchPad;
+  engine::Ref<CameraManager> cameras;
+  engine::Ref<engine::ui::Button> nextButton;    // on the win screen: NextGameLevel
+  engine::Ref<engine::ui::Button> replayButton;  // on the lose screen: ReplayGame
+  engine::Ref<engine::ui::Button> pauseButton;
+  engine::Ref<engine::GameObject> pauseMenu;
+};
+
+struct GameSceneOptions {
+  std::string eventEndpoint;  // replaces the settings' events endpoint when not empty
+  bool withAnalytics = true;  // false leaves the kit out (benchmarks)
+};
+
+// Builds the game scene into the world's active scene. Open the app first: the HUD is laid out
+// for the screen it finds. The level is prepared on the first frame.
+GameScene BuildGameScene(engine::World& world, const GameSceneOptions& options = {});
+
+// Opens the app on `world` (window or headless), builds the game scene and runs it until the
+// window closes, the frame limit or the screenshot; with autoplayLevels the bot plays that many
+// levels and prints its report to standard output. Returns the process exit code.
+int RunGame(engine::World& world, const GameOptions& options);
+
+// The bot plays `options.autoplayLevels` levels (window or headless) and writes one line per
+// level and a total line to `out`. Returns 0 when every level ended won or lost, 1 when one
+// stalled or the app could not open.
+int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& out);
+
+// Peak resident memory of the process so far, in megabytes (0 when unknown).
+double PeakMemoryMegabytes();
+
+}  // namespace discarena

@@ -1,0 +1,397 @@
+// The HUD of the game scene on the 1080 × 1920 reference canvas: counters along the top, the
+// countdown in the middle, the slide-to-play hint at the bottom, the win, lose and pause
+// screens with one big button each, the reward icons' layer, the off-screen pointers, the
+// touch pad's stick and the black flash over everything.
+
+#include <functional>
+
+#include "arena/window_quest_pointer.h"
+#include "combat/touch_pad.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_sprites.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_manager.h"
+#include "game/game_ui.h"
+#include "game/ui_base_layer.h"
+#include "game/ui_go.h"
+#include "game/ui_particle_parent.h"
+#include "game/ui_play.h"
+#include "scenes/all_flags.h"
+#include "scenes/game_scene.h"
+#include "scenes/game_scene_parts.h"
+
+namespace discarena::game_scene_parts {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::ui::Image;
+using engine::ui::RectTransform;
+using engine::ui::Text;
+using engine::ui::TextAnchor;
+
+constexpr Color kInk = Color::FromRgb(0xFF, 0xFF, 0xFF);
+constexpr Color kGold = Color::FromRgb(0xFF, 0xC9, 0x3C);
+constexpr Color kKill = Color::FromRgb(0xFF, 0x5A, 0x5F);
+constexpr Color kGo = Color::FromRgb(0x3D, 0xD6, 0x8C);
+constexpr Color kReplay = Color::FromRgb(0xFF, 0x8A, 0x3D);
+constexpr Color kCard = Color::FromRgb(0x2A, 0x2F, 0x4F, 0xF2);
+constexpr float kStickWidth = 240;  // canvas units
+
+// Forwards the pointers that reach the background of the HUD (no control above them) to the
+// touch pad: the stick works anywhere on screen except on buttons and open screens.
+class TouchArea : public engine::Component,
+                  public engine::ui::IPointerDownHandler,
+                  public engine::ui::IDragHandler,
+                  public engine::ui::IPointerUpHandler {
+ public:
+  engine::Ref<TouchPad> pad;
+  void OnPointerDown(const engine::ui::PointerEventData& event) override {
+    if (pad) pad->OnPointerDown(event.position);
+  }
+  void OnDrag(const engine::ui::PointerEventData& event) override {
+    if (pad) pad->OnDrag(event.position);
+  }
+  void OnPointerUp(const engine::ui::PointerEventData& event) override {
+    if (!pad) return;
+    if (event.eligibleForClick) pad->OnPointerUp(event.position);
+    else pad->OnPointerCancel();
+  }
+};
+
+// Keeps the stick's size in pixels in step with the canvas scale (the window may be resized).
+class StickSizer : public engine::Component {
+ public:
+  engine::Ref<TouchPad> pad;
+  engine::Ref<engine::ui::Canvas> canvas;
+  void Update() override {
+    if (pad && canvas) pad->analogWidth = kStickWidth * canvas->scaleFactor();
+  }
+};
+
+// The black flash: its opacity is the x scale of the child the flash animation drives.
+class FlashFader : public engine::Component {
+ public:
+  engine::Ref<Image> image;
+  engine::Ref<Transform> carrier;
+  void LateUpdate() override {
+    if (!image || !carrier) return;
+    Color color = image->color();
+    color.a = engine::Mathf::Clamp01(carrier->localScale().x);
+    image->SetColor(color);
+  }
+};
+
+// Shows the session's score (counted up on the win screen).
+class ScoreMirror : public engine::Component {
+ public:
+  engine::Ref<Text> label;
+  void LateUpdate() override {
+    if (label) label->SetText(std::to_string(GameManager::Score()));
+  }
+};
+
+// The pause screen's toggles show the current settings.
+class SettingsLabels : public engine::Component {
+ public:
+  engine::Ref<Text> sound, vibration, frameRate;
+  void LateUpdate() override {
+    if (sound) sound->SetText(GameManager::IsSound() ? "Sound: on" : "Sound: off");
+    if (vibration) vibration->SetText(GameManager::IsVibration() ? "Vibration: on" : "Vibration: off");
+    if (frameRate) frameRate->SetText(std::to_string(GameManager::TargetFps()) + " fps");
+  }
+};
+
+RectTransform* Node(engine::World& world, const char* name, Transform& parent, Vector2 anchor, Vector2 position,
+                    Vector2 size) {
+  GameObject* object = world.CreateGameObject(name, &parent);
+  auto* rect = object->AddComponent<RectTransform>();
+  rect->Set(anchor, anchor, {0.5f, 0.5f}, position, size);
+  return rect;
+}
+
+RectTransform* Stretch(engine::World& world, const char* name, Transform& parent) {
+  GameObject* object = world.CreateGameObject(name, &parent);
+  auto* rect = object->AddComponent<RectTransform>();
+  rect->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  return rect;
+}
+
+Image* Picture(GameObject& object, std::shared_ptr<engine::Sprite> sprite, Color color, bool sliced = false) {
+  auto* image = object.AddComponent<Image>();
+  image->SetSprite(std::move(sprite));
+  image->SetColor(color);
+  image->SetRaycastTarget(false);
+  if (sliced) {
+    image->SetType(engine::ui::ImageType::Sliced);
+    image->SetBorder(engine::ui::SpriteBorder::All(32));
+  }
+  return image;
+}
+
+Text* Label(GameObject& object, const std::string& text, float size, TextAnchor alignment, Color color = kInk) {
+  auto* label = object.AddComponent<Text>();
+  label->SetText(text);
+  label->SetFontSize(size);
+  label->SetAlignment(alignment);
+  label->SetColor(color);
+  label->SetShadow(true);
+  label->SetWrap(false);
+  label->SetRaycastTarget(false);
+  return label;
+}
+
+Text* LabelNode(engine::World& world, const char* name, Transform& parent, Vector2 anchor, Vector2 position,
+                Vector2 size, const std::string& text, float fontSize, TextAnchor alignment, Color color = kInk) {
+  return Label(Node(world, name, parent, anchor, position, size)->gameObject(), text, fontSize, alignment, color);
+}
+
+// A large rounded button with a label; `labelOut` receives the label when asked for.
+engine::ui::Button* BigButton(engine::World& world, const char* name, Transform& parent, Vector2 position, Vector2 size,
+                              const std::string& text, Color color, std::function<void()> onClick,
+                              Text** labelOut = nullptr) {
+  RectTransform* rect = Node(world, name, parent, {0.5f, 0.5f}, position, size);
+  Image* face = Picture(rect->gameObject(), engine::ui::UiSprites::RoundedRect(), color, true);
+  face->SetRaycastTarget(true);
+  auto* button = rect->gameObject().AddComponent<engine::ui::Button>();
+  button->SetTargetGraphic(face);
+  button->onClick.Subscribe(std::move(onClick));
+  Text* label = LabelNode(world, "Label", rect->transform(), {0.5f, 0.5f}, {0, 0}, size, text, size.y * 0.42f,
+                          TextAnchor::MiddleCenter);
+  if (labelOut) *labelOut = label;
+  return button;
+}
+
+// A screen over the play layer: a dim backdrop that takes every touch, a card and a title.
+RectTransform* Screen(engine::World& world, const char* name, Transform& parent, const std::string& title,
+                      Color titleColor) {
+  RectTransform* screen = Stretch(world, name, parent);
+  Picture(screen->gameObject(), nullptr, Color(0.05f, 0.06f, 0.12f, 0.55f))->SetRaycastTarget(true);
+  RectTransform* card = Node(world, "Card", screen->transform(), {0.5f, 0.5f}, {0, 40}, {860, 980});
+  Picture(card->gameObject(), engine::ui::UiSprites::RoundedRect(), kCard, true);
+  LabelNode(world, "Title", card->transform(), {0.5f, 1}, {0, -140}, {820, 140}, title, 96, TextAnchor::MiddleCenter,
+            titleColor);
+  return card;
+}
+
+engine::Prefab ArrowTemplate() {
+  return {"PointerArrow", [](GameObject& root) {
+            auto* rect = root.AddComponent<RectTransform>();
+            rect->Set({0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {96, 96});
+            GameObject* look = root.world().CreateGameObject("Arrow", &root.transform());
+            look->AddComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96});
+            // The drawn arrow points up; turned a quarter, the pointer's rotation 0 points right.
+            look->transform().SetLocalEulerAngles({0, 0, -90});
+            Picture(*look, engine::ui::UiSprites::Arrow(), Color::white());
+          }};
+}
+
+engine::Prefab NameTemplate() {
+  return {"PointerName", [](GameObject& root) {
+            auto* rect = root.AddComponent<RectTransform>();
+            rect->Set({0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {440, 76});
+            // The tag floats above the minion's feet, where the pointer is aimed.
+            GameObject* tag = root.world().CreateGameObject("Tag", &root.transform());
+            tag->AddComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {440, 76});
+            Image* back = Picture(*tag, engine::ui::UiSprites::RoundedRect(), Color::white(), true);
+            back->SetPixelsPerUnitMultiplier(1.5f);
+            GameObject* text = root.world().CreateGameObject("Name", &tag->transform());
+            text->AddComponent<RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, 0});
+            Label(*text, "", 44, TextAnchor::MiddleCenter);
+          }};
+}
+
+engine::Prefab IconTemplate(const char* name, std::shared_ptr<engine::Sprite> sprite, Color color, float turn) {
+  return {name, [sprite, color, turn](GameObject& root) {
+            auto* rect = root.AddComponent<RectTransform>();
+            rect->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
+            GameObject* look = root.world().CreateGameObject("Look", &root.transform());
+            look->AddComponent<RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+            look->transform().SetLocalEulerAngles({0, 0, turn});
+            Picture(*look, sprite, color);
+            GameObject* amount = root.world().CreateGameObject("Amount", &root.transform());
+            amount->AddComponent<RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+            Label(*amount, "", 52, TextAnchor::MiddleCenter);
+          }};
+}
+
+std::shared_ptr<engine::Sprite> GemSprite() { return engine::ui::UiSprites::RoundedRect(12); }
+
+// The counters at the top: gems and score on the left, the stage in the middle, kills on the right.
+void BuildCounters(engine::World& world, UiPlay& play, UiParticleParent& particles) {
+  Transform& layer = play.transform();
+  RectTransform* gem = Node(world, "GemIcon", layer, {0, 1}, {100, -110}, {84, 84});
+  gem->transform().SetLocalEulerAngles({0, 0, 45});
+  Picture(gem->gameObject(), GemSprite(), kGold);
+  AddPulseAnimation(gem->gameObject());
+  play.txt_scoreCount = LabelNode(world, "Score", layer, {0, 1}, {330, -110}, {320, 110}, "0", 80, TextAnchor::MiddleLeft);
+  play.txt_Level = LabelNode(world, "Stage", layer, {0.5f, 1}, {0, -110}, {520, 110}, "Stage 01", 76, TextAnchor::MiddleCenter);
+  RectTransform* kill = Node(world, "KillIcon", layer, {1, 1}, {-100, -110}, {90, 90});
+  Picture(kill->gameObject(), engine::ui::UiSprites::Circle(), kKill);
+  LabelNode(world, "Cross", kill->transform(), {0.5f, 0.5f}, {0, 0}, {90, 90}, "x", 64, TextAnchor::MiddleCenter);
+  AddPulseAnimation(kill->gameObject());
+  play.txt_KilledCount = LabelNode(world, "Kills", layer, {1, 1}, {-330, -110}, {320, 110}, "0", 80, TextAnchor::MiddleRight);
+  particles.gemTarget = &gem->transform();
+  particles.killTarget = &kill->transform();
+  particles.multiTarget = &play.txt_Level->transform();
+}
+
+void BuildHint(engine::World& world, UiPlay& play) {
+  RectTransform* hint = Node(world, "SlideToPlay", play.transform(), {0.5f, 0}, {0, 330}, {900, 420});
+  LabelNode(world, "Text", hint->transform(), {0.5f, 0}, {0, 70}, {900, 100}, "Slide to play", 72,
+            TextAnchor::MiddleCenter);
+  RectTransform* finger = Node(world, "Finger", hint->transform(), {0.5f, 0.5f}, {0, 60}, {170, 170});
+  Picture(finger->gameObject(), engine::ui::UiSprites::Finger(), kInk);
+  AddHintSway(finger->gameObject());
+  play.slideToPlay = &hint->gameObject();
+
+  RectTransform* banner = Node(world, "SizeUp", play.transform(), {0.5f, 0.5f}, {0, 420}, {700, 140});
+  Label(banner->gameObject(), "SIZE UP!", 100, TextAnchor::MiddleCenter, kGold);
+  banner->transform().SetLocalScale({0, 0, 1});
+  play.sizUpAnimation = AddSizeUpAnimation(banner->gameObject());
+}
+
+}  // namespace
+
+void BuildHud(engine::World& world, GameScene& scene) {
+  RegisterAllFlags(world);
+  GameObject* root = world.CreateGameObject("HUD");
+  auto* canvas = root->AddComponent<engine::ui::Canvas>();
+  canvas->SetMatchWidthOrHeight(0.5f);
+  scene.canvas = canvas;
+  Transform& top = root->transform();
+
+  // The stick: pointers on the HUD's background drive it.
+  RectTransform* touch = Stretch(world, "TouchArea", top);
+  Picture(touch->gameObject(), nullptr, Color::clear())->SetRaycastTarget(true);
+  GameObject* padObject = world.CreateGameObject("TouchPad", &top);
+  padObject->SetActive(false);
+  auto* pad = padObject->AddComponent<TouchPad>();
+  pad->listenToInput = false;
+  RectTransform* base = Node(world, "AnalogBackground", padObject->transform(), {0, 0}, {0, 0}, {kStickWidth, kStickWidth});
+  Picture(base->gameObject(), engine::ui::UiSprites::Ring(), Color(1, 1, 1, 0.55f));
+  RectTransform* knob = Node(world, "AnalogCenter", padObject->transform(), {0, 0}, {0, 0}, {110, 110});
+  Picture(knob->gameObject(), engine::ui::UiSprites::Circle(), Color(1, 1, 1, 0.8f));
+  pad->analogBackground = &base->transform();
+  pad->analogCenter = &knob->transform();
+  pad->analogWidth = kStickWidth * canvas->scaleFactor();
+  padObject->SetActive(true);
+  touch->gameObject().AddComponent<TouchArea>()->pad = pad;
+  auto* sizer = padObject->AddComponent<StickSizer>();
+  sizer->pad = pad;
+  sizer->canvas = canvas;
+  scene.touchPad = pad;
+
+  // Names and arrows of the AI minions.
+  RectTransform* pointerLayer = Stretch(world, "Pointers", top);
+  pointerLayer->gameObject().SetActive(false);
+  auto* pointers = pointerLayer->gameObject().AddComponent<Window_QuestPointer>();
+  pointers->_canvasRectT = &canvas->rectTransform();
+  pointers->_pointerObjGenerator = ArrowTemplate();
+  pointers->_pointerNameObjGenerator = NameTemplate();
+  if (auto names = engine::Resources::LoadText("names/ai_names.txt")) pointers->_aiNamesPointer = *names;
+  pointerLayer->gameObject().SetActive(true);
+  scene.pointers = pointers;
+
+  GameObject* uiObject = world.CreateGameObject("GameUi", &top);
+  uiObject->SetActive(false);
+  auto* ui = uiObject->AddComponent<GameUi>();
+  scene.ui = ui;
+
+  RectTransform* playRect = Stretch(world, "Play", top);
+  auto* play = playRect->gameObject().AddComponent<UiPlay>();
+  ui->uiPlay = play;
+
+  RectTransform* particleRect = Stretch(world, "Particles", top);
+  auto* particles = particleRect->gameObject().AddComponent<UiParticleParent>();
+  particles->_canvasRectT = &canvas->rectTransform();
+  particles->diamondIcon = IconTemplate("GemIcon", GemSprite(), kGold, 45);
+  particles->killerIcon = IconTemplate("KillIcon", engine::ui::UiSprites::Circle(), kKill, 0);
+  particles->multipleScoreIcon = IconTemplate("MultiplierIcon", engine::ui::UiSprites::Circle(), kGo, 0);
+  ui->particleParent = particles;
+  BuildCounters(world, *play, *particles);
+  BuildHint(world, *play);
+
+  // The countdown: the animation's beats write 3, 2, 1, "Go".
+  RectTransform* countdown = Node(world, "Countdown", top, {0.5f, 0.5f}, {0, 120}, {700, 420});
+  Text* countdownText = Label(countdown->gameObject(), "3", 300, TextAnchor::MiddleCenter);
+  ui->animation123Go = AddCountdownAnimation(countdown->gameObject());
+  countdown->gameObject().AddComponent<UIGo>()->txt_currentLevelText = countdownText;
+
+  engine::Ref<GameUi> uiRef(ui);
+  RectTransform* winCard = Screen(world, "Win", top, "Stage cleared!", kGold);
+  auto* win = winCard->transform().parent()->gameObject().AddComponent<UiWin>();
+  LabelNode(world, "ScoreCaption", winCard->transform(), {0.5f, 0.5f}, {0, 170}, {600, 80}, "Score", 56,
+            TextAnchor::MiddleCenter);
+  Text* winScore = LabelNode(world, "ScoreValue", winCard->transform(), {0.5f, 0.5f}, {0, 40}, {700, 180}, "0", 150,
+                             TextAnchor::MiddleCenter, kGold);
+  winCard->gameObject().AddComponent<ScoreMirror>()->label = winScore;
+  scene.nextButton = BigButton(world, "NextButton", winCard->transform(), {0, -250}, {660, 190}, "Next level", kGo,
+                               [uiRef] { if (uiRef) uiRef->NextGameLevel(); });
+  ui->uiWin = win;
+  win->CloseUi();
+
+  RectTransform* loseCard = Screen(world, "Lose", top, "Knocked out!", kKill);
+  auto* lose = loseCard->transform().parent()->gameObject().AddComponent<UiLose>();
+  LabelNode(world, "Hint", loseCard->transform(), {0.5f, 0.5f}, {0, 80}, {760, 90}, "Dodge the discs!", 56,
+            TextAnchor::MiddleCenter);
+  scene.replayButton = BigButton(world, "ReplayButton", loseCard->transform(), {0, -250}, {660, 190}, "Replay", kReplay,
+                                 [uiRef] { if (uiRef) uiRef->ReplayGame(); });
+  ui->uiLose = lose;
+  lose->CloseUi();
+
+  // Pause: a small button on the play layer, a screen with the settings while paused.
+  RectTransform* pauseMenu = Stretch(world, "PauseMenu", top);
+  engine::Ref<GameObject> menuRef(&pauseMenu->gameObject());
+  scene.pauseButton = BigButton(world, "PauseButton", play->transform(), {0, 0}, {120, 120}, "II", Color(1, 1, 1, 0.3f),
+                                [uiRef, menuRef] {
+                                  if (uiRef) uiRef->Pause();
+                                  if (menuRef) menuRef->SetActive(GameManager::GamePause());
+                                });
+  auto* pauseRect = scene.pauseButton->GetComponent<RectTransform>();
+  pauseRect->SetAnchors({1, 1}, {1, 1});
+  pauseRect->SetAnchoredPosition({-100, -250});
+  Picture(pauseMenu->gameObject(), nullptr, Color(0.05f, 0.06f, 0.12f, 0.7f))->SetRaycastTarget(true);
+  LabelNode(world, "Title", pauseMenu->transform(), {0.5f, 0.5f}, {0, 520}, {800, 140}, "Paused", 110,
+            TextAnchor::MiddleCenter);
+  auto* labels = pauseMenu->gameObject().AddComponent<SettingsLabels>();
+  Text* text = nullptr;
+  BigButton(world, "Resume", pauseMenu->transform(), {0, 300}, {640, 170}, "Resume", kGo, [uiRef, menuRef] {
+    if (uiRef) uiRef->Pause();
+    if (menuRef) menuRef->SetActive(GameManager::GamePause());
+  });
+  BigButton(world, "Sound", pauseMenu->transform(), {0, 90}, {640, 150}, "Sound", Color(1, 1, 1, 0.25f),
+            [uiRef] { if (uiRef) uiRef->Sound(); }, &text);
+  labels->sound = text;
+  BigButton(world, "Vibration", pauseMenu->transform(), {0, -90}, {640, 150}, "Vibration", Color(1, 1, 1, 0.25f),
+            [uiRef] { if (uiRef) uiRef->Vibration(); }, &text);
+  labels->vibration = text;
+  BigButton(world, "FrameRate", pauseMenu->transform(), {0, -270}, {640, 150}, "60 fps", Color(1, 1, 1, 0.25f),
+            [uiRef] { if (uiRef) uiRef->FrameRate(); }, &text);
+  labels->frameRate = text;
+  pauseMenu->gameObject().SetActive(false);
+  scene.pauseMenu = &pauseMenu->gameObject();
+
+  // The black flash, over everything.
+  RectTransform* flash = Stretch(world, "BlackFlash", top);
+  Image* black = Picture(flash->gameObject(), nullptr, Color(0, 0, 0, 0));
+  GameObject* carrier = world.CreateGameObject(kFlashAlphaCarrier, &flash->transform());
+  carrier->transform().SetLocalScale({0, 1, 1});
+  auto* fader = flash->gameObject().AddComponent<FlashFader>();
+  fader->image = black;
+  fader->carrier = &carrier->transform();
+  ui->_animationBlackFlashT = AddFlashAnimation(flash->gameObject());
+
+  uiObject->SetActive(true);
+}
+
+}  // namespace discarena::game_scene_parts

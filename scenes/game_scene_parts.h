@@ -1,0 +1,55 @@
+#pragma once
+// Pieces of the game scene shared by its source files: the HUD layout, its animations (in a
+// file of their own: the animation and drawing headers cannot meet in one file), the minion
+// templates and the camera rig.
+
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/prefab.h"
+
+namespace engine {
+class Animation;
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace discarena {
+
+struct GameScene;
+
+namespace game_scene_parts {
+
+// Seconds of the countdown clip: beats at 0 (3), 0.666 (2), 1.333 (1) and 2 ("Go").
+inline constexpr float kCountdownLength = 2.666f;
+// Seconds of the black flash; fully black at half.
+inline constexpr float kFlashLength = 0.5f;
+// Name of the child whose x scale carries the flash's opacity (0..1).
+inline constexpr const char* kFlashAlphaCarrier = "Alpha";
+
+// The countdown: a pop of the object's scale on every beat, ResetGo at 0 and NextGo on the
+// three beats after it.
+engine::Ref<engine::Animation> AddCountdownAnimation(engine::GameObject& countdown);
+// A short swell of the object's scale (counters when an icon lands).
+engine::Ref<engine::Animation> AddPulseAnimation(engine::GameObject& target);
+// The "size up" banner: pops in, holds, shrinks away.
+engine::Ref<engine::Animation> AddSizeUpAnimation(engine::GameObject& banner);
+// The black flash: the opacity carrier's x scale rises to 1 at half the clip and falls back.
+engine::Ref<engine::Animation> AddFlashAnimation(engine::GameObject& flash);
+// The hint's finger sways left and right, looping.
+void AddHintSway(engine::GameObject& finger);
+
+// The minion's throw release (its animator's "ThrowFrisbee" event) plays the sound "Throw".
+void AddThrowSound(engine::GameObject& minion);
+
+// The HUD canvas with every layer, the touch pad and the pointer overlay, wired into `scene`.
+void BuildHud(engine::World& world, GameScene& scene);
+
+// The player's and the AI's minion templates (the AI with its pointer target).
+engine::Prefab PlayerPrefab();
+engine::Prefab AiPrefab();
+// A star pick-up with its trigger behaviour.
+engine::Prefab StarPrefab();
+
+}  // namespace game_scene_parts
+}  // namespace discarena
