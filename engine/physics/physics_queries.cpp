@@ -68,7 +68,8 @@ struct RayCollector : btBroadphaseRayCallback {
     SetUpRay(*this, from, from + dir * max);
   }
   bool process(const btBroadphaseProxy* proxy) override {
-    ForAdmitted(filter, SensorLink(proxy), [&](ColliderImpl& c) {
+    const ObjectLink* link = filter.triggers ? SensorLink(proxy) : LinkOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    ForAdmitted(filter, link, [&](ColliderImpl& c) {
       PlacedShape placed{&c.spec, c.shape.get(), world.WorldPose(c)};
       btScalar distance;
       btVector3 normal;
@@ -95,7 +96,8 @@ struct SphereCollector : btBroadphaseRayCallback {
     SetUpRay(*this, start, end);
   }
   bool process(const btBroadphaseProxy* proxy) override {
-    ForAdmitted(filter, SensorLink(proxy), [&](ColliderImpl& c) {
+    const ObjectLink* link = filter.triggers ? SensorLink(proxy) : LinkOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    ForAdmitted(filter, link, [&](ColliderImpl& c) {
       PlacedShape placed{&c.spec, c.shape.get(), world.WorldPose(c)};
       if (OverlapsSphere(placed, from, radius)) return;
       btCollisionWorld::ClosestConvexResultCallback result(from, to);
@@ -130,13 +132,18 @@ RaycastHit MakeHit(const Hit& hit, btScalar length) {
 
 }  // namespace
 
+btBroadphaseInterface& PhysicsWorld::QueryTree(bool triggers) const {
+  // Bullet's own tree holds the solid colliders only, without the large trigger volumes.
+  return triggers ? static_cast<btBroadphaseInterface&>(*sensors_) : *broadphase_;
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, bool triggers,
                            RaycastHit* hit) {
   Flush();
   btScalar length = std::min(btScalar(maxDistance), kLongestQuery);
   btVector3 from = ToBt(origin), unit = ToBt(direction.normalized()), to = from + unit * length;
   RayCollector collector(*this, {mask, triggers}, from, unit, length, false);
-  sensors_->rayTest(from, to, collector);
+  QueryTree(triggers).rayTest(from, to, collector);
   if (!collector.closest.collider) return false;
   if (hit) *hit = MakeHit(collector.closest, length);
   return true;
@@ -148,7 +155,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistanc
   btScalar length = std::min(btScalar(maxDistance), kLongestQuery);
   btVector3 from = ToBt(origin), unit = ToBt(direction.normalized()), to = from + unit * length;
   RayCollector collector(*this, {mask, triggers}, from, unit, length, true);
-  sensors_->rayTest(from, to, collector);
+  QueryTree(triggers).rayTest(from, to, collector);
   std::sort(collector.hits.begin(), collector.hits.end(), [](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
   for (const Hit& hit : collector.hits) out.push_back(MakeHit(hit, length));
   return int(collector.hits.size());
@@ -161,7 +168,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
   btVector3 from = ToBt(origin), to = from + ToBt(direction.normalized()) * length;
   SphereCollector collector(*this, {mask, triggers}, from, to, btScalar(radius));
   btVector3 extent(radius, radius, radius);
-  sensors_->rayTest(from, to, collector, -extent, extent);
+  QueryTree(triggers).rayTest(from, to, collector, -extent, extent);
   if (!collector.closest.collider) return false;
   if (hit) *hit = MakeHit(collector.closest, length);
   return true;
@@ -189,7 +196,7 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask, b
   visitor.radius = radius;
   visitor.found = &out;
   btVector3 extent(radius, radius, radius);
-  sensors_->aabbTest(visitor.center - extent, visitor.center + extent, visitor);
+  sensors_->aabbTest(visitor.center - extent, visitor.center + extent, visitor);  // (sensor proxies only)
 }
 
 }  // namespace engine::detail

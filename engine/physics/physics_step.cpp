@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_geometry.h"
 
 namespace engine::detail {
 
@@ -112,10 +113,15 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::MoveBodySensors(BodyImpl& b) {
   RefreshChildPoses(b);
-  // A few steps of motion in hand: the broadphase is updated only when the body leaves that.
-  btScalar margin = btClamped(btScalar((b.currPosition - b.prevPosition).magnitude() * 1.5), btScalar(0.05), btScalar(2));
-  MoveSensor(b.sensor, *b.compound, b.body->getWorldTransform(), margin);
-  for (ColliderImpl* c : b.triggers) MoveSensor(c->sensor, *c->shape, c->pose, margin);
+  // Boxes fattened by two steps of motion (and a little of their size, for large slow volumes):
+  // the broadphase is updated only when a body leaves that.
+  btScalar travel = btScalar((b.currPosition - b.prevPosition).magnitude() * 2);
+  auto margin = [&](const ColliderImpl* c) {
+    btScalar size = c ? btScalar(OuterRadius(c->spec)) : btScalar(b.boundRadius);
+    return btClamped(btMax(travel, size * btScalar(0.05)), btScalar(0.05), btScalar(2));
+  };
+  MoveSensor(b.sensor, *b.compound, b.body->getWorldTransform(), margin(nullptr));
+  for (ColliderImpl* c : b.triggers) MoveSensor(c->sensor, *c->shape, c->pose, margin(c));
   b.sensorPosition = b.currPosition;
   b.sensorRotation = b.currRotation;
 }

@@ -209,6 +209,7 @@ class PhysicsWorld {
   bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
                   bool triggers, RaycastHit* hit);
   void OverlapSphere(Vector3 center, float radius, LayerMask mask, bool triggers, std::vector<Collider*>& out);
+  btBroadphaseInterface& QueryTree(bool triggers) const;
 
   // Settings.
   Vector3 gravity() const { return gravity_; }
