@@ -158,6 +158,9 @@ void BuildHud(World& world, const DemoScene& demo, const ShowcaseOptions& option
   RegisterIcons(world);
   GameObject* hud = world.CreateGameObject(kShowcaseHud);
   hud->AddComponent<Canvas>();
+  // The world's audio exists before the first click: a system added while the world runs its
+  // systems (a click arrives in the input phase) would disturb that pass.
+  AudioSystem::Of(world);
   auto* audio = hud->AddComponent<AudioSource>();
   audio->SetVolume(0.8f);
 

@@ -60,6 +60,34 @@ void BoxBlur(std::vector<std::uint8_t>& image, int width, int height, int radius
   pass(image, scratch, true);
   pass(scratch, image, false);
 }
+// Packs the glyphs into the first atlas of 1024 × 1024, 2048 × 1024 or 2048 × 2048 that holds them,
+// `padding` pixels apart.
+bool PackAtlas(const std::vector<unsigned char>& data, const std::string& name, float bakeSize,
+               const std::vector<int>& codepoints, std::vector<stbtt_packedchar>& packed, int padding,
+               std::vector<std::uint8_t>& atlas, int& width, int& height, std::string& error) {
+  width = height = 1024;
+  for (int attempt = 0;; ++attempt) {
+    atlas.assign(size_t(width) * size_t(height), 0);
+    stbtt_pack_context context;
+    if (!stbtt_PackBegin(&context, atlas.data(), width, height, 0, padding, nullptr)) {
+      error = "cannot start packing " + name;
+      return false;
+    }
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(bakeSize);
+    range.array_of_unicode_codepoints = const_cast<int*>(codepoints.data());
+    range.num_chars = int(codepoints.size());
+    range.chardata_for_range = packed.data();
+    const int ok = stbtt_PackFontRanges(&context, data.data(), 0, &range, 1);
+    stbtt_PackEnd(&context);
+    if (ok) return true;
+    if (attempt == 2) {
+      error = "the glyphs of " + name + " do not fit an atlas of 2048 × 2048";
+      return false;
+    }
+    (width == height ? width : height) *= 2;
+  }
+}
 }  // namespace
 
 Font::~Font() = default;
@@ -108,30 +136,10 @@ bool Font::Bake(std::string& error) {
   std::vector<stbtt_packedchar> packed(codepoints.size());
   const int spread = kBlurRadius * kBlurPasses;
   // Glyphs sit far enough apart that one's blurred copy never picks up its neighbour.
-  const int padding = 2 * spread + 2;
-  int width = 1024, height = 1024;
+  int width = 0, height = 0;
   std::vector<std::uint8_t> sharp;
-  for (int attempt = 0;; ++attempt) {
-    sharp.assign(size_t(width) * size_t(height), 0);
-    stbtt_pack_context context;
-    if (!stbtt_PackBegin(&context, sharp.data(), width, height, 0, padding, nullptr)) {
-      error = "cannot start packing " + name_;
-      return false;
-    }
-    stbtt_pack_range range{};
-    range.font_size = STBTT_POINT_SIZE(bakeSize_);
-    range.array_of_unicode_codepoints = const_cast<int*>(codepoints.data());
-    range.num_chars = int(codepoints.size());
-    range.chardata_for_range = packed.data();
-    const int ok = stbtt_PackFontRanges(&context, impl.data.data(), 0, &range, 1);
-    stbtt_PackEnd(&context);
-    if (ok) break;
-    if (attempt == 2) {
-      error = "the glyphs of " + name_ + " do not fit an atlas of 2048 × 2048";
-      return false;
-    }
-    (width == height ? width : height) *= 2;
-  }
+  if (!PackAtlas(impl.data, name_, bakeSize_, codepoints, packed, 2 * spread + 2, sharp, width, height, error))
+    return false;
 
   std::vector<std::uint8_t> soft = sharp;
   for (int pass = 0; pass < kBlurPasses; ++pass) BoxBlur(soft, width, height, kBlurRadius);

@@ -97,26 +97,18 @@ std::vector<Range> BreakLines(const std::vector<TextElement>& elements, const st
   return lines;
 }
 
-}  // namespace
-
-TextLayout LayoutText(const std::vector<TextElement>& elements, int sourceLength, const TextSettings& s, Rect area) {
-  TextLayout out;
-  if (!s.font) {
-    out.lines.push_back({});
-    out.carets.push_back({sourceLength, area.x, 0});
-    return out;
-  }
-  const std::vector<Measured> m = Measure(elements, s);
-  const std::vector<Range> ranges = BreakLines(elements, m, s, area.width);
+// Lines with their widths and metrics; baselines measured down from the top of the block.
+std::vector<TextLine> MeasureLines(const std::vector<TextElement>& elements, const std::vector<Measured>& m,
+                                   const std::vector<Range>& ranges, const TextSettings& s) {
   const float base = std::clamp(s.fontSize, 0.01f, 10000.0f);
   const float spacing = std::max(s.lineSpacing, 0.0f);
-
-  // Line metrics, baselines measured down from the top of the block.
+  std::vector<TextLine> lines;
   float baseline = 0;
   for (size_t k = 0; k < ranges.size(); ++k) {
     TextLine line;
     line.first = ranges[k].first;
     line.end = ranges[k].end;
+    // An empty line keeps the text's own size.
     line.ascent = s.font->ascent() * base;
     line.descent = s.font->descent() * base;
     float height = s.font->lineHeight() * base * spacing;
@@ -132,9 +124,61 @@ TextLayout LayoutText(const std::vector<TextElement>& elements, int sourceLength
     for (int i = line.first; i <= lastVisible; ++i) line.width += m[size_t(i)].advance + (i > line.first ? m[size_t(i)].kern : 0);
     baseline = k == 0 ? -line.ascent : baseline - height;
     line.baseline = baseline;
-    out.width = std::max(out.width, line.width);
-    out.lines.push_back(line);
+    lines.push_back(line);
   }
+  return lines;
+}
+
+// The quads and caret stops of one placed line; returns the pen's position at its end.
+float PlaceLine(const std::vector<TextElement>& elements, const std::vector<Measured>& m, const TextSettings& s,
+                const TextLine& line, int index, TextLayout& out) {
+  float pen = line.left;
+  for (int i = line.first; i < line.end; ++i) {
+    const TextElement& e = elements[size_t(i)];
+    const Measured& me = m[size_t(i)];
+    if (i > line.first) pen += me.kern;
+    out.carets.push_back({e.source, pen, index});
+    LaidQuad quad;
+    quad.element = i;
+    if (e.kind == TextElement::Kind::Glyph) {
+      const Glyph& glyph = me.font->Find(e.codepoint);
+      if (glyph.visible) {
+        const Rect& g = glyph.box;
+        quad.box = {pen + g.x * me.size, line.baseline + g.y * me.size, g.width * me.size, g.height * me.size};
+        const float spread = me.font->shadowSpread() * me.size;
+        quad.shadowBox = {quad.box.x - spread, quad.box.y - spread, quad.box.width + 2 * spread, quad.box.height + 2 * spread};
+        quad.uv = glyph.uv;
+        quad.shadowUv = glyph.shadowUv;
+        quad.font = me.font;
+        quad.color = e.hasColor ? Color{e.color.r, e.color.g, e.color.b, e.color.a * s.color.a} : s.color;
+        quad.tagColor = e.hasColor;
+        out.quads.push_back(quad);
+      }
+    } else if (e.kind == TextElement::Kind::Sprite && me.sheet) {
+      // Sprites sit on the baseline, dipping a little below it like the letters' round parts.
+      quad.box = {pen, line.baseline + me.descent * 0.25f, me.spriteWidth, me.spriteHeight};
+      quad.uv = me.spriteUv;
+      quad.texture = me.sheet->texture;
+      quad.color = {1, 1, 1, s.color.a};
+      out.quads.push_back(quad);
+    }
+    pen += me.advance;
+  }
+  return pen;
+}
+
+}  // namespace
+
+TextLayout LayoutText(const std::vector<TextElement>& elements, int sourceLength, const TextSettings& s, Rect area) {
+  TextLayout out;
+  if (!s.font) {
+    out.lines.push_back({});
+    out.carets.push_back({sourceLength, area.x, 0});
+    return out;
+  }
+  const std::vector<Measured> m = Measure(elements, s);
+  out.lines = MeasureLines(elements, m, BreakLines(elements, m, s, area.width), s);
+  for (const TextLine& line : out.lines) out.width = std::max(out.width, line.width);
   out.height = -out.lines.back().baseline - out.lines.back().descent;
 
   const int column = int(s.alignment) % 3, row = int(s.alignment) / 3;
@@ -143,43 +187,12 @@ TextLayout LayoutText(const std::vector<TextElement>& elements, int sourceLength
     TextLine& line = out.lines[k];
     line.baseline += top;
     line.left = column == 0 ? area.xMin() : column == 1 ? area.center().x - line.width * 0.5f : area.xMax() - line.width;
-    float pen = line.left;
-    for (int i = line.first; i < line.end; ++i) {
-      const TextElement& e = elements[size_t(i)];
-      const Measured& me = m[size_t(i)];
-      if (i > line.first) pen += me.kern;
-      out.carets.push_back({e.source, pen, int(k)});
-      LaidQuad quad;
-      quad.element = i;
-      if (e.kind == TextElement::Kind::Glyph) {
-        const Glyph& glyph = me.font->Find(e.codepoint);
-        if (glyph.visible) {
-          const Rect& g = glyph.box;
-          quad.box = {pen + g.x * me.size, line.baseline + g.y * me.size, g.width * me.size, g.height * me.size};
-          const float spread = me.font->shadowSpread() * me.size;
-          quad.shadowBox = {quad.box.x - spread, quad.box.y - spread, quad.box.width + 2 * spread, quad.box.height + 2 * spread};
-          quad.uv = glyph.uv;
-          quad.shadowUv = glyph.shadowUv;
-          quad.font = me.font;
-          quad.color = e.hasColor ? Color{e.color.r, e.color.g, e.color.b, e.color.a * s.color.a} : s.color;
-          quad.tagColor = e.hasColor;
-          out.quads.push_back(quad);
-        }
-      } else if (e.kind == TextElement::Kind::Sprite && me.sheet) {
-        // Sprites sit on the baseline, dipping a little below it like the letters' round parts.
-        quad.box = {pen, line.baseline + me.descent * 0.25f, me.spriteWidth, me.spriteHeight};
-        quad.uv = me.spriteUv;
-        quad.texture = me.sheet->texture;
-        quad.color = {1, 1, 1, s.color.a};
-        out.quads.push_back(quad);
-      }
-      pen += me.advance;
-    }
+    const float end = PlaceLine(elements, m, s, line, int(k), out);
     // Elements between this line and the next (a line break, the space a wrap dropped) put
     // their caret stops at the end of this line.
     const int next = k + 1 < out.lines.size() ? out.lines[k + 1].first : int(elements.size());
-    for (int i = line.end; i < next; ++i) out.carets.push_back({elements[size_t(i)].source, pen, int(k)});
-    if (k + 1 == out.lines.size()) out.carets.push_back({sourceLength, pen, int(k)});
+    for (int i = line.end; i < next; ++i) out.carets.push_back({elements[size_t(i)].source, end, int(k)});
+    if (k + 1 == out.lines.size()) out.carets.push_back({sourceLength, end, int(k)});
   }
   return out;
 }

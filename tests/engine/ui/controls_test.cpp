@@ -92,6 +92,11 @@ class InputFieldTest : public UiFixture {
     field->SetTextComponent(label);
     field->onEndEdit.Subscribe([this](const std::string& text) { ended.push_back(text); });
   }
+  // A field still focused ends its edit when the world goes, after this fixture's members.
+  void TearDown() override {
+    field->onEndEdit.Clear();
+    UiFixture::TearDown();
+  }
   void Focus() {
     Press({270, 300});
     Release({270, 300});
