@@ -155,7 +155,10 @@ void Ai::StepAttacking() {
   }
   if (Minion* target = _playersInSight.front().get()) SetDestination(target->transform().position());
   if (AimingAtMinion()) {
-    if (canPlay) AnimateThrow();
+    if (canPlay) {
+      AnimateThrow();
+      if (frisbee && frisbee->isReleased) _aimedAt = engine::Time::time();
+    }
     state = State::Roaming;
   }
 }
@@ -214,8 +217,25 @@ void Ai::Flee() {
   _run = true;
 }
 
+bool Ai::WindingUp() const {
+  return frisbee && frisbee->isReleased && !frisbee->_throwRoutine.running() &&
+         engine::Time::time() - _aimedAt < kWindUpLimit;
+}
+
+void Ai::Hold(bool hold) {
+  if (hold == _holding) return;
+  _holding = hold;
+  if (engine::NavMeshAgent* walker = agent.get(); walker && walker->isActiveAndEnabled()) walker->SetIsStopped(hold);
+}
+
 void Ai::Update() {
   Minion::Update();
+  // The disc leaves along the facing of the release moment: stand still until then.
+  Hold(WindingUp());
+  if (_holding) {
+    UpdateBlend();
+    return;
+  }
   switch (state) {
     case State::Attacking:
       StepAttacking();
@@ -227,11 +247,15 @@ void Ai::Update() {
       StepCollecte();
       break;
   }
+  UpdateBlend();
+  Flee();
+}
+
+void Ai::UpdateBlend() {
   if (const engine::NavMeshAgent* walker = agent.get()) {
     const float top = walker->speed();
     MinionAnimation::SetFloat(minionAnimator.get(), "Blend", top > 0 ? walker->velocity().magnitude() / top : 0.0f);
   }
-  Flee();
 }
 
 }  // namespace discarena

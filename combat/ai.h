@@ -9,6 +9,10 @@
 // controller when the countdown begins) shows it. It attacks only once play has begun: `timer`
 // is infinite until then, and it waits `delay` seconds after play begins and after every catch.
 //
+// From an aimed throw until the disc leaves the hand (the throw animation's release moment, at
+// most kWindUpLimit later) the AI stands and keeps its facing, so the disc flies along the line
+// its aiming ray checked.
+//
 // Sight counts bodies only: another collider that is a trigger volume (a minion's sight sphere,
 // a star) is never taken for the minion or orb that carries it, except that orbs, which are
 // trigger volumes themselves, are seen through theirs.
@@ -71,6 +75,11 @@ class Ai : public Minion {
   // body within the throw range (own body, triggers and other layers never count).
   bool AimingAtMinion() const;
 
+  // Longest wait for the throw animation's release, seconds.
+  static constexpr float kWindUpLimit = 1.0f;
+  // True from an aimed throw until its disc has left the hand (or kWindUpLimit has passed).
+  bool WindingUp() const;
+
   // A catch restarts the attack timer.
   void OnFrisbeeCaught() override;
 
@@ -88,7 +97,12 @@ class Ai : public Minion {
   void Flee();
   void SetDestination(engine::Vector3 target);
 
+  void Hold(bool hold);
+  void UpdateBlend();
+
   bool _launched = false;  // the launch routine has shown the AI
+  float _aimedAt = -std::numeric_limits<float>::infinity();  // game time of the last aimed throw
+  bool _holding = false;   // the agent is stopped for a wind-up
   std::vector<Minion*> _closest;  // scratch list of the flee step
 };
 

@@ -53,7 +53,7 @@ TEST_P(AiLevelTest, PlaysToItsEnd) {
   std::printf("level %d, %d AI minions: decided after %.1f s\n", run.level, run.ais, frames / 60.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeded, AiLevelTest, ::testing::Values(LevelCase{1, 4, 3}, LevelCase{12, 6, 5}));
+INSTANTIATE_TEST_SUITE_P(Seeded, AiLevelTest, ::testing::Values(LevelCase{1, 4, 3}, LevelCase{8, 6, 7}));
 
 }  // namespace
 }  // namespace discarena

@@ -124,6 +124,25 @@ TEST_F(AiTest, AttacksOnlyDelayAfterPlayBeginsOrACatchAndNeverWithTheDiscOut) {
   EXPECT_LE(again, caught + ai->delay + 2 * minion_scene::kFrame);
 }
 
+TEST_F(AiTest, StandsAndKeepsItsAimUntilTheDiscLeavesTheHand) {
+  Enemy({0, 0, 8});
+  ai->canPlay = true;
+  ai->timer = scene.time() - 10;  // long since play began
+  ai->agent->SetSpeed(3.5f);
+  for (int frame = 0; frame < 20 && !ai->frisbee->isReleased; ++frame) scene.Step(1);
+  ASSERT_TRUE(ai->frisbee->isReleased);  // aimed and threw
+  ASSERT_TRUE(ai->WindingUp());
+  const Vector3 aim = ai->transform().forward();
+  // Orbs about would turn it away; the test scene's animator never releases the disc.
+  engine::Instantiate(minion_scene::OrbTemplate(), here + Vector3{-5, 0, -3}, engine::Quaternion::identity());
+  scene.StepSeconds(0.5f);
+  EXPECT_TRUE(ai->agent->isStopped());
+  EXPECT_GT(Vector3::Dot(ai->transform().forward(), aim), 0.999f);
+  scene.StepSeconds(Ai::kWindUpLimit);
+  EXPECT_FALSE(ai->WindingUp());  // a release that never comes does not hold it forever
+  EXPECT_FALSE(ai->agent->isStopped());
+}
+
 TEST_F(AiTest, OrbsAreListedOnceMinionsOncePerEntry) {
   engine::GameObject* orb = engine::Instantiate(minion_scene::OrbTemplate(), here + Vector3{6, 0, 0}, engine::Quaternion::identity());
   Player* other = Enemy({8, 0, 0});
