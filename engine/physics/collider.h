@@ -7,10 +7,14 @@
 // OnTriggerStay and OnTriggerExit instead of colliding.
 //
 // Leaving the world: disabling a collider, deactivating or destroying its object takes it out
-// of the simulation at once, and every contact it had ends right then: the partners (and the
-// leaving side, while its components still listen) hear OnCollisionExit / OnTriggerExit during
-// the disable, with the leaving collider still readable. Re-enabling puts it back; contacts
-// then start afresh with Enter.
+// of the simulation at once, and every contact it had ends right then: each partner hears
+// OnCollisionExit / OnTriggerExit during the disable, with the leaving collider still readable
+// (so a trigger learns that what was inside it is gone, even when it was destroyed). The leaving
+// side itself hears nothing. Re-enabling puts it back; contacts then start afresh with Enter.
+//
+// Which body a collider rides on, and where it sits on that body, is settled when it joins the
+// world (and again when its shape values change): after reparenting a collider to another body,
+// or moving a child collider relative to its body, disable and enable it.
 
 #include <cstdint>
 #include <memory>

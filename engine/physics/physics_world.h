@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -326,7 +327,16 @@ inline Quaternion FromBt(const btQuaternion& q) {
   return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
 }
 inline btTransform Pose(Vector3 position, Quaternion rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
+btTransform TransformPose(const Transform& t);
+// The collider's pose from its transform, centre included.
+btTransform ColliderPose(const ColliderImpl& c);
 
 PhysicsWorld* WorldOf(GameObject& object);
+
+template <class T>
+void EraseValue(std::vector<T*>& list, T* value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it != list.end()) list.erase(it);
+}
 
 }  // namespace engine::detail

@@ -4,7 +4,9 @@
 // each step; game code that sets the transform in between teleports the body. Kinematic bodies
 // follow their transform, or the target of MovePosition / MoveRotation, and push dynamic bodies
 // without being pushed back; a long kinematic move is swept, so it reports the first collider on
-// its way instead of passing through it. The body's origin is its object's position.
+// its way instead of passing through it (SetPosition jumps without a sweep). The body's origin
+// is its object's position. Contacts: kinematic and dynamic bodies report with everything,
+// static colliders (no body) only with bodies.
 
 #include <memory>
 

@@ -149,6 +149,29 @@ TEST(IgnoredPair, ATouchingPairThatBecomesIgnoredEndsWithAnExit) {
   EXPECT_EQ(discLog->Count("CollisionEnter"), 2);
 }
 
+TEST(IgnoredPair, LayersSetApartNeverMeet) {
+  World world;
+  const int loose = Layers::NameToLayer("PhysicObject"), walls = Layers::NameToLayer("Wall");
+  Physics::IgnoreLayerCollision(loose, walls);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(walls, loose));
+  MakeWall(world, "Wall", {2, 0, 0}, {0.3f, 2, 4})->SetLayer(walls);
+  GameObject* other = MakeWall(world, "Other", {4, 0, 0}, {0.3f, 2, 4});
+  GameObject* disc = MakeDisc(world, "Disc", {0, 0, 0}, 0.2f, {0.1f, 0, 0});
+  disc->SetLayer(loose);
+  auto* log = disc->AddComponent<ContactLog>();
+  world.StepFrames(120, kFrame);
+  ASSERT_FALSE(log->entries.empty());
+  for (auto& e : log->entries) EXPECT_EQ(e.other, "Other");
+
+  // Brought back together, the layers meet again.
+  Physics::IgnoreLayerCollision(loose, walls, false);
+  disc->GetComponent<StepMover>()->step = Vector3::zero();
+  disc->GetComponent<Rigidbody>()->SetPosition({2, 0, 0});  // a jump, not a sweep
+  other->SetLayer(walls);
+  world.StepFrames(6, kFrame);
+  EXPECT_EQ(log->Changes().back(), "CollisionEnter:Wall");
+}
+
 // Destroys its own object when it touches anything, in the way chosen.
 class SelfDestruct : public Component {
  public:
