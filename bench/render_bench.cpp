@@ -10,7 +10,7 @@
 
 namespace {
 
-void BM_RenderShowcase(benchmark::State& state) {
+void BM_RenderDemoScene(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display");
     return;
@@ -28,7 +28,7 @@ void BM_RenderShowcase(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = double(engine::RenderSystem::Of(app.world()).drawCalls());
 }
-BENCHMARK(BM_RenderShowcase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderDemoScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GatherFullLevel(benchmark::State& state) {
   engine::World world;

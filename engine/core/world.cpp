@@ -452,7 +452,7 @@ void World::Step(float seconds) {
   c.time += c.deltaTime;
   c.unscaledTime += c.unscaledDeltaTime;
 
-  for (auto& system : systems_) system->BeforeFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeFrame();
   RunPendingStarts();
 
   c.fixedAccumulator += c.deltaTime;
@@ -464,7 +464,7 @@ void World::Step(float seconds) {
     RunPendingStarts();
     RunPhase(Component::FixedPhase);
     RunRoutines(fixedRoutines_, false);
-    for (auto& system : systems_) system->FixedStep(c.fixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(c.fixedDeltaTime);
     c.inFixedTimeStep = false;
     ++steps;
   }
@@ -472,15 +472,15 @@ void World::Step(float seconds) {
 
   RunPendingStarts();
   RunPhase(Component::UpdatePhase);
-  for (auto& system : systems_) system->AfterUpdate(c.deltaTime);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(c.deltaTime);
   RunRoutines(frameRoutines_, true);
-  for (auto& system : systems_) system->Animate(c.deltaTime);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(c.deltaTime);
   RunPhase(Component::LatePhase);
-  for (auto& system : systems_) system->Render();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
   RunRoutines(endOfFrameRoutines_, false);
   SweepStoppedRoutines();
   FlushDestroys();
-  for (auto& system : systems_) system->EndFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
   ++c.frameCount;
 }
 
