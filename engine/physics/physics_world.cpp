@@ -131,12 +131,17 @@ PhysicsWorld::~PhysicsWorld() {
   for (int i = world_->getNumConstraints() - 1; i >= 0; --i) world_->removeConstraint(world_->getConstraint(i));
   auto& objects = world_->getCollisionObjectArray();
   for (int i = objects.size() - 1; i >= 0; --i) world_->removeCollisionObject(objects[i]);
-  for (auto* c : statics_) c->placement = Placement::None, c->world = nullptr;
+  for (auto* c : statics_) {
+    RemoveSensor(c->sensor);
+    c->placement = Placement::None;
+    c->world = nullptr;
+  }
   for (auto* b : bodies_) {
+    RemoveSensor(b->sensor);
     b->inWorld = false;
     b->world = nullptr;
     for (auto* c : b->solids) c->world = nullptr;
-    for (auto* c : b->triggers) c->world = nullptr;
+    for (auto* c : b->triggers) RemoveSensor(c->sensor), c->world = nullptr;
   }
   for (auto* c : pendingColliders_) c->world = nullptr, c->queued = false;
   for (auto* b : pendingBodies_) b->world = nullptr, b->queued = false;
