@@ -153,7 +153,7 @@ void Resources::Upload(TextureEntry& entry, const Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   }
-  const bool repeat = texture.wrapMode() == WrapMode::Repeat;
+  const bool repeat = texture.wrapMode() == TextureWrapMode::Repeat;
   const bool point = texture.filterMode() == FilterMode::Point;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);

@@ -82,7 +82,7 @@ std::shared_ptr<Texture> Texture::Checker(int size, int cells, Color a, Color b)
 
 std::shared_ptr<Texture> Texture::SoftCircle(int size, float hardness) {
   auto texture = std::make_shared<Texture>(size, size, TextureFormat::Alpha8);
-  texture->SetWrapMode(WrapMode::Clamp);
+  texture->SetWrapMode(TextureWrapMode::Clamp);
   hardness = Mathf::Clamp(hardness, 0.0f, 0.95f);
   const float half = texture->width() * 0.5f;
   for (int y = 0; y < texture->height(); ++y)

@@ -13,7 +13,7 @@ namespace engine {
 
 enum class TextureFormat { RGBA8, Alpha8 };  // Alpha8 draws as white with the byte as alpha
 enum class FilterMode { Point, Bilinear };
-enum class WrapMode { Repeat, Clamp };
+enum class TextureWrapMode { Repeat, Clamp };
 
 class Texture {
  public:
@@ -36,8 +36,8 @@ class Texture {
 
   FilterMode filterMode() const { return filter_; }
   void SetFilterMode(FilterMode mode) { filter_ = mode; ++version_; }
-  WrapMode wrapMode() const { return wrap_; }
-  void SetWrapMode(WrapMode mode) { wrap_ = mode; ++version_; }
+  TextureWrapMode wrapMode() const { return wrap_; }
+  void SetWrapMode(TextureWrapMode mode) { wrap_ = mode; ++version_; }
 
   // Unique for the process's lifetime; 0 is never used (it means "plain white" in packets).
   std::uint32_t id() const { return id_; }
@@ -56,7 +56,7 @@ class Texture {
   int width_, height_;
   TextureFormat format_;
   FilterMode filter_ = FilterMode::Bilinear;
-  WrapMode wrap_ = WrapMode::Repeat;
+  TextureWrapMode wrap_ = TextureWrapMode::Repeat;
   std::vector<std::uint8_t> pixels_;
   std::uint32_t id_;
   std::uint32_t version_ = 1;

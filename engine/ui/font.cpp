@@ -145,7 +145,7 @@ bool Font::Bake(std::string& error) {
   for (int pass = 0; pass < kBlurPasses; ++pass) BoxBlur(soft, width, height, kBlurRadius);
   // The atlas holds the sharp glyphs above the blurred ones; texture rows run bottom to top.
   texture_ = std::make_shared<Texture>(width, height * 2, TextureFormat::Alpha8);
-  texture_->SetWrapMode(WrapMode::Clamp);
+  texture_->SetWrapMode(TextureWrapMode::Clamp);
   std::vector<std::uint8_t> pixels(size_t(width) * size_t(height) * 2);
   for (int row = 0; row < height; ++row) {
     std::copy_n(&sharp[size_t(row) * size_t(width)], width, &pixels[size_t(2 * height - 1 - row) * size_t(width)]);

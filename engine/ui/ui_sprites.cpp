@@ -45,7 +45,7 @@ float ConvexPolygon(Vector2 p, const std::vector<Vector2>& points) {
 // A white Alpha8 picture of a shape, coverage from its distance field.
 std::shared_ptr<Sprite> Paint(int width, int height, const std::function<float(Vector2)>& distance) {
   auto texture = std::make_shared<Texture>(width, height, TextureFormat::Alpha8);
-  texture->SetWrapMode(WrapMode::Clamp);
+  texture->SetWrapMode(TextureWrapMode::Clamp);
   std::vector<std::uint8_t> pixels(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
