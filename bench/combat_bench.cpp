@@ -26,11 +26,13 @@ constexpr float kFrame = 1.0f / 60;
 struct Level {
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
   ai_level::AiLevel run;
+  std::string summary;  // the level as placed, before play
 
   explicit Level(std::uint64_t seed) {
     world->MakeCurrent();
     engine::Random::InitState(seed);
     run = ai_level::StartAiLevel(*world, kLargestLevel, kMinions);
+    summary = LevelSummary(run.scene, kLargestLevel);
     world->StepFrames(int(5 / kFrame), kFrame);  // everyone shown, first throws in the air
   }
 };
@@ -47,7 +49,7 @@ void BM_FullLevelFrame(benchmark::State& state) {
   SessionHooks::Reset();
   std::uint64_t seed = 1;
   auto level = std::make_unique<Level>(seed);
-  const std::string summary = LevelSummary(level->run.scene, kLargestLevel);
+  const std::string summary = level->summary;
   double alive = 0, discs = 0;
   std::int64_t frames = 0;
   for (auto _ : state) {
