@@ -37,14 +37,8 @@ void TouchPad::OnDestroy() {
 
 void TouchPad::OnEnable() {
   if (!listenToInput || _listener != 0) return;
-  _listener = engine::Input::Of(world()).AddPointerListener([this](const engine::PointerEvent& event) {
-    switch (event.phase) {
-      case engine::PointerPhase::Down: HandlePointer(event.pointerId, Phase::Down, event.position); break;
-      case engine::PointerPhase::Drag: HandlePointer(event.pointerId, Phase::Drag, event.position); break;
-      case engine::PointerPhase::Up: HandlePointer(event.pointerId, Phase::Up, event.position); break;
-      case engine::PointerPhase::Cancel: HandlePointer(event.pointerId, Phase::Cancel, event.position); break;
-    }
-  });
+  _listener = engine::Input::Of(world()).AddPointerListener(
+      [this](const engine::PointerEvent& event) { HandlePointer(event.pointerId, event.phase, event.position); });
 }
 
 void TouchPad::StopListening() {
@@ -63,15 +57,15 @@ void TouchPad::OnDisable() {
 void TouchPad::OnPointerDown(const engine::ui::PointerEventData& event) {
   listenToInput = false;
   StopListening();
-  HandlePointer(event.pointerId, Phase::Down, event.position);
+  HandlePointer(event.pointerId, engine::PointerPhase::Down, event.position);
 }
 
 void TouchPad::OnDrag(const engine::ui::PointerEventData& event) {
-  HandlePointer(event.pointerId, Phase::Drag, event.position);
+  HandlePointer(event.pointerId, engine::PointerPhase::Drag, event.position);
 }
 
 void TouchPad::OnPointerUp(const engine::ui::PointerEventData& event) {
-  HandlePointer(event.pointerId, Phase::Up, event.position);
+  HandlePointer(event.pointerId, engine::PointerPhase::Up, event.position);
 }
 
 void TouchPad::Start() { Show(false); }
@@ -93,20 +87,20 @@ Vector3 TouchPad::velocityDirection() const {
   return {(knob.x - base.x) / radius, 0, (knob.y - base.y) / radius};
 }
 
-void TouchPad::HandlePointer(int pointerId, Phase phase, Vector2 position) {
+void TouchPad::HandlePointer(int pointerId, engine::PointerPhase phase, Vector2 position) {
   switch (phase) {
-    case Phase::Down:
+    case engine::PointerPhase::Down:
       if (_pointerId >= 0) return;  // another finger owns the stick
       _pointerId = pointerId;
       OnPointerDown(position);
       return;
-    case Phase::Drag:
+    case engine::PointerPhase::Drag:
       if (pointerId == _pointerId) OnDrag(position);
       return;
-    case Phase::Up:
+    case engine::PointerPhase::Up:
       if (pointerId == _pointerId) OnPointerUp(position);
       return;
-    case Phase::Cancel:
+    case engine::PointerPhase::Cancel:
       if (pointerId == _pointerId) OnPointerCancel();
       return;
   }

@@ -23,7 +23,7 @@
 #include "engine/ui/pointer_events.h"
 
 namespace engine {
-struct PointerEvent;
+enum class PointerPhase;
 class Transform;
 }  // namespace engine
 
@@ -74,8 +74,8 @@ class TouchPad : public engine::Component,
   void OnDestroy() override;
 
  private:
-  enum class Phase { Down, Drag, Up, Cancel };
-  void HandlePointer(int pointerId, Phase phase, engine::Vector2 position);
+  // One finger's event: the first finger down owns the stick until it lifts or is cancelled.
+  void HandlePointer(int pointerId, engine::PointerPhase phase, engine::Vector2 position);
   void StopListening();
   void Show(bool visible);
   void PlaceBoth(engine::Vector2 position);
