@@ -82,8 +82,12 @@ void DemoNavigation::Awake() {
   });
 }
 
-// The notification is shared by every world of the process: leave nothing behind in it.
-void DemoNavigation::OnDestroy() { engine::SceneManager::sceneLoaded().Unsubscribe(_token); }
+// The notification and Router's switch are shared by every world of the process: leave nothing
+// of this world behind in them.
+void DemoNavigation::OnDestroy() {
+  engine::SceneManager::sceneLoaded().Unsubscribe(_token);
+  Router::SetSceneSwitch({});
+}
 
 void DemoNavigation::SceneLoaded(engine::Scene& scene) {
   if (&scene.world() != &world()) return;

@@ -27,7 +27,8 @@ inline constexpr float kLoadingLinger = 0.25f;
 LoadeSceneBar* ShowLoadingScreen(engine::World& world, const std::string& sceneName);
 
 // Kept across scene loads: gives every loaded scene except the start scene and the menu a
-// "Menu" button when the scene has none of its own.
+// "Menu" button when the scene has none of its own. When it goes (the world ends), Router's
+// switches are plain scene loads again.
 class DemoNavigation : public engine::Component {
  public:
   void Awake() override;
