@@ -55,6 +55,51 @@ struct KinematicSweep : btCollisionWorld::ConvexResultCallback {
   btVector3 normal{0, 0, 0}, point{0, 0, 0};
 };
 
+// The same for a sphere (a disc), tested exactly against each candidate the broadphase finds
+// along the way.
+struct SphereMoverSweep : btBroadphaseRayCallback {
+  SphereMoverSweep(PhysicsWorld& w, const BodyImpl& b, const ColliderImpl& c, const PairTable& p, btVector3 start,
+                   btVector3 end)
+      : world(w), mover(b), collider(c), pairs(p), from(start), radius(c.spec.radius) {
+    btVector3 path = end - start;
+    length = path.length();
+    direction = path / length;
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = length;
+    best = length;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    const ObjectLink* link = LinkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!link || link->trigger || link->body == &mover) return true;
+    if (link->body && link->body->owner->isKinematic()) return true;
+    if (!world.LayersCollide(mover.link.layer, link->layer)) return true;
+    auto test = [&](ColliderImpl& other) {
+      if (world.Ignored(collider, other) || pairs.Find(PairKey(collider.id, other.id))) return;
+      btScalar t;
+      btVector3 n;
+      PlacedShape shape{&other.spec, other.shape.get(), other.pose};
+      if (SphereSweep(shape, from, radius, direction, best, t, n) && (!hit || t < best)) best = t, hit = &other, normal = n;
+    };
+    if (link->compound) {
+      for (ColliderImpl* c : link->body->solids) test(*c);
+    } else {
+      test(*link->collider);
+    }
+    return true;
+  }
+  PhysicsWorld& world;
+  const BodyImpl& mover;
+  const ColliderImpl& collider;
+  const PairTable& pairs;
+  btVector3 from, direction{0, 0, 0};
+  btScalar radius, length = 0, best = 0;
+  ColliderImpl* hit = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == p2 && q == q2; }
 
 }  // namespace
@@ -260,6 +305,18 @@ void PhysicsWorld::SweepAgainstWorld(BodyImpl& b) {
   const btTransform& to = b.body->getWorldTransform();
   btTransform from(to.getBasis(), b.sweepFrom.getOrigin());  // the sweep is a straight slide
   for (ColliderImpl* c : b.solids) {
+    if (c->spec.kind == ShapeKind::Sphere) {
+      btVector3 start = (from * c->local).getOrigin(), end = (to * c->local).getOrigin();
+      if ((end - start).length2() <= SIMD_EPSILON) continue;
+      SphereMoverSweep sweep(*this, b, *c, pairs_, start, end);
+      btVector3 reach(sweep.radius, sweep.radius, sweep.radius);
+      broadphase_->rayTest(start, end, sweep, -reach, reach);
+      if (sweep.hit) {
+        btVector3 center = start + sweep.direction * sweep.best;
+        sweepHits_.push_back({c, sweep.hit, center - sweep.normal * sweep.radius, sweep.normal});
+      }
+      continue;
+    }
     KinematicSweep sweep(*this, b, *c, pairs_);
     world_->convexSweepTest(c->shape.get(), from * c->local, to * c->local, sweep);
     if (!sweep.hit) continue;

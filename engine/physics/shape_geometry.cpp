@@ -174,7 +174,90 @@ bool RayCapsule(const PlacedShape& capsule, const btVector3& from, const btVecto
   return true;
 }
 
+// A sphere swept against a box: a ray against the box rounded by the radius (faces, then the
+// edge capsules near the entry point; Ericson, Real-Time Collision Detection 5.5.7).
+bool SweepBox(const PlacedShape& box, const btVector3& from, btScalar radius, const btVector3& direction,
+              btScalar& distance, btVector3& normal) {
+  btVector3 o = box.pose.invXform(from);
+  btVector3 d = direction * box.pose.getBasis();
+  const Vector3& hv = box.spec->halfExtents;
+  btVector3 h(hv.x, hv.y, hv.z);
+  btScalar near = -BT_LARGE_FLOAT, far = BT_LARGE_FLOAT;
+  for (int i = 0; i < 3; ++i) {
+    btScalar e = h[i] + radius;
+    if (btFabs(d[i]) < SIMD_EPSILON) {
+      if (btFabs(o[i]) > e) return false;
+      continue;
+    }
+    btScalar t1 = (-e - o[i]) / d[i], t2 = (e - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    near = btMax(near, t1);
+    far = btMin(far, t2);
+    if (near > far || far < 0) return false;
+  }
+  if (near < 0) return false;  // already within the rounded box
+  btVector3 p = o + d * near;
+  int outside = 0;
+  for (int i = 0; i < 3; ++i) outside += btFabs(p[i]) > h[i];
+  btVector3 local;
+  if (outside <= 1) {
+    distance = near;
+    btVector3 onBox(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
+    local = p - onBox;
+  } else {
+    // Near an edge or a corner: the rounded edges there decide.
+    btScalar best = BT_LARGE_FLOAT;
+    for (int k = 0; k < 3; ++k) {
+      int i = (k + 1) % 3, j = (k + 2) % 3;
+      if (btFabs(p[i]) <= h[i] || btFabs(p[j]) <= h[j]) continue;
+      btVector3 a(0, 0, 0), b(0, 0, 0);
+      a[i] = b[i] = p[i] > 0 ? h[i] : -h[i];
+      a[j] = b[j] = p[j] > 0 ? h[j] : -h[j];
+      a[k] = -h[k];
+      b[k] = h[k];
+      ShapeSpec edge;
+      edge.kind = ShapeKind::Capsule;
+      edge.radius = float(radius);
+      edge.halfHeight = float(h[k]);
+      edge.axis = k;
+      PlacedShape capsule{&edge, nullptr, btTransform(btMatrix3x3::getIdentity(), (a + b) * btScalar(0.5))};
+      btScalar t;
+      btVector3 n;
+      if (RayCapsule(capsule, o, d, t, n) && t < best) best = t;
+    }
+    if (best == BT_LARGE_FLOAT) return false;
+    distance = best;
+    btVector3 q = o + d * best;
+    btVector3 onBox(btClamped(q.x(), -h.x(), h.x()), btClamped(q.y(), -h.y(), h.y()), btClamped(q.z(), -h.z(), h.z()));
+    local = q - onBox;
+  }
+  normal = (box.pose.getBasis() * local).safeNormalize();
+  return true;
+}
+
 }  // namespace
+
+bool SphereSweep(const PlacedShape& a, const btVector3& from, btScalar radius, const btVector3& direction,
+                 btScalar maxLength, btScalar& distance, btVector3& normal) {
+  if (OverlapsSphere(a, from, radius)) return false;
+  bool hit = false;
+  switch (a.spec->kind) {
+    case ShapeKind::Sphere:
+      hit = RaySphere(a.pose.getOrigin(), a.spec->radius + radius, from, direction, distance);
+      if (hit) normal = (from + direction * distance - a.pose.getOrigin()).safeNormalize();
+      break;
+    case ShapeKind::Capsule: {
+      ShapeSpec grown = *a.spec;
+      grown.radius += float(radius);
+      hit = RayCapsule(PlacedShape{&grown, a.shape, a.pose}, from, direction, distance, normal);
+      break;
+    }
+    case ShapeKind::Box:
+      hit = SweepBox(a, from, radius, direction, distance, normal);
+      break;
+  }
+  return hit && distance <= maxLength;
+}
 
 bool RayEnter(const PlacedShape& a, const btVector3& from, const btVector3& direction, btScalar maxLength,
               btScalar& distance, btVector3& normal) {

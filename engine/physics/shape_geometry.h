@@ -31,5 +31,10 @@ btVector3 ClosestPoint(const PlacedShape& a, const btVector3& point);
 // normal. False when it misses, or when it starts inside the shape.
 bool RayEnter(const PlacedShape& a, const btVector3& from, const btVector3& direction, btScalar maxLength,
               btScalar& distance, btVector3& normal);
+// Where a sphere of `radius` moving from `from` along unit `direction` first touches the shape
+// within `maxLength`: distance travelled and the shape's outward normal at the touch. False when
+// it misses or already touches at the start.
+bool SphereSweep(const PlacedShape& a, const btVector3& from, btScalar radius, const btVector3& direction,
+                 btScalar maxLength, btScalar& distance, btVector3& normal);
 
 }  // namespace engine::detail

@@ -75,6 +75,18 @@ TEST_P(FastDisc, DoesNotPassThroughAThinWallUnseen) {
   EXPECT_GT(disc->transform().position().x, 6.0f);  // a kinematic disc goes where it is put
 }
 
+TEST(FastDiscAtAnEdge, GetsTheNormalOfTheEdgeItGrazes) {
+  World world;
+  MakeWall(world, "Wall", {5, 0, 0}, {0.3f, 2, 4});  // its vertical edge at x = 4.85, z = 2
+  GameObject* disc = MakeDisc(world, "Disc", {0.6f, 0, 2.1f}, 0.2f, {0.8f, 0, 0});
+  auto* log = disc->AddComponent<ContactLog>();
+  world.StepFrames(20, kFrame);
+  const auto* hit = log->First("CollisionEnter");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(Near(hit->normal, Vector3(-0.866f, 0, 0.5f), 0.01f)) << hit->normal;
+  EXPECT_TRUE(Near(hit->point, {4.85f, 0, 2}, 0.01f)) << hit->point;
+}
+
 INSTANTIATE_TEST_SUITE_P(MovedBy, FastDisc, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "MovePosition" : "Transform"; });
 
