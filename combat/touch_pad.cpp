@@ -70,6 +70,16 @@ void TouchPad::OnPointerUp(const engine::ui::PointerEventData& event) {
 
 void TouchPad::Start() { Show(false); }
 
+void TouchPad::OnApplicationPause(bool paused) {
+  if (paused) OnPointerCancel();
+}
+
+bool TouchPad::OwnerStillDown() const {
+  // A finger whose up never reached the stick (lost on the way) gives it up to the next one.
+  const auto* input = world().GetSystem<engine::Input>();
+  return !input || input->FindPointer(_pointerId) != nullptr;
+}
+
 float TouchPad::analogRadius() const {
   float width = analogWidth;
   if (analogBackground) {
@@ -90,7 +100,7 @@ Vector3 TouchPad::velocityDirection() const {
 void TouchPad::HandlePointer(int pointerId, engine::PointerPhase phase, Vector2 position) {
   switch (phase) {
     case engine::PointerPhase::Down:
-      if (_pointerId >= 0) return;  // another finger owns the stick
+      if (_pointerId >= 0 && OwnerStillDown()) return;  // another finger owns the stick
       _pointerId = pointerId;
       OnPointerDown(position);
       return;

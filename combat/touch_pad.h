@@ -72,8 +72,11 @@ class TouchPad : public engine::Component,
   void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
+  // Pausing lets go of the stick (no throw).
+  void OnApplicationPause(bool paused) override;
 
  private:
+  bool OwnerStillDown() const;
   // One finger's event: the first finger down owns the stick until it lifts or is cancelled.
   void HandlePointer(int pointerId, engine::PointerPhase phase, engine::Vector2 position);
   void StopListening();

@@ -150,6 +150,16 @@ TEST_F(TouchPadTest, OneFingerOwnsTheStick) {
   EXPECT_FALSE(pad->analogCenter->gameObject().activeSelf());
 }
 
+TEST_F(TouchPadTest, PausingLetsGoOfTheStickWithoutAThrow) {
+  Push(1, PointerPhase::Down, kTouch);
+  Push(1, PointerPhase::Drag, kTouch + Vector2{kRadius, 0});
+  scene.Step(1);
+  scene.world.SendApplicationPause(true);
+  EXPECT_EQ(pad->activePointer(), -1);
+  EXPECT_EQ(pad->velocityDirection().magnitude(), 0.0f);
+  EXPECT_FALSE(player->frisbee->isReleased);
+}
+
 TEST_F(TouchPadTest, LiftingAfterThePlayerIsGoneThrowsNothing) {
   engine::DestroyImmediate(&player->gameObject());
   Push(0, PointerPhase::Down, kTouch);
@@ -213,6 +223,13 @@ TEST_F(TouchPadTest, UiRoutedEventsDriveTheStickAndTheRingSetsTheRadius) {
   pad->OnPointerUp(event);
   EXPECT_TRUE(player->frisbee->isReleased);
   EXPECT_EQ(pad->velocityDirection().magnitude(), 0.0f);
+
+  // A finger whose up was lost on the way (it is no longer down) hands the stick on.
+  event.pointerId = 5;
+  pad->OnPointerDown(event);
+  event.pointerId = 6;
+  pad->OnPointerDown(event);
+  EXPECT_EQ(pad->activePointer(), 6);
 }
 
 // The game's own player minion: the tap plays the throw, whose release moment sends the disc out
