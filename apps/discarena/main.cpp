@@ -7,13 +7,18 @@
 
 #include "apps/discarena/options.h"
 #include "engine/app/app.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/serial/inspect.h"
 #include "events/install_analytics.h"
+#include "scenes/game_scene.h"
+#include "scenes/level_scene.h"
+#include "scenes/maze_scene.h"
+#include "scenes/showcase_scene.h"
+#include "scenes/start_scene.h"
 
 namespace {
 
@@ -28,10 +33,61 @@ engine::AppOptions AppOptionsFrom(const discarena::Options& options, std::uint64
   return app;
 }
 
-void BuildScene(engine::World& world, const discarena::Options& options) {
+// Scenes other than the playable level run in a plain app loop.
+int RunScene(const discarena::Options& options, std::uint64_t seed) {
+  engine::World world;
+  engine::App app(AppOptionsFrom(options, seed), world);
+  if (!app.Open()) {
+    std::fprintf(stderr, "discarena: %s\n", app.error().c_str());
+    return 1;
+  }
   discarena::AnalyticsOptions analytics;
   analytics.eventEndpoint = options.eventEndpoint;
-  discarena::InstallAnalytics(world, analytics);
+  if (options.scene == "maze") {
+    discarena::InstallAnalytics(world, analytics);
+    discarena::BuildMazeScene(world);
+  } else if (options.scene == "showcase") {
+    discarena::BuildShowcaseScene(world);
+  } else {
+    discarena::InstallAnalytics(world, analytics);
+    discarena::DemoSceneBuilders builders;
+    builders.game = [endpoint = options.eventEndpoint](engine::Scene& scene) {
+      discarena::GameSceneOptions game;
+      game.eventEndpoint = endpoint;
+      discarena::BuildGameScene(scene.world(), game);
+    };
+    builders.maze = [](engine::Scene& scene) { discarena::BuildMazeScene(scene.world()); };
+    builders.showcase = [](engine::Scene& scene) { discarena::BuildShowcaseScene(scene.world()); };
+    discarena::RegisterDemoScenes(world, builders);
+    engine::SceneManager::LoadSceneNow("start");
+  }
+  int code = app.Run();
+  world.Quit();
+  return code;
+}
+
+int RunLevel(const discarena::Options& options, std::uint64_t seed) {
+  engine::World world;
+  discarena::GameOptions game;
+  game.app = AppOptionsFrom(options, seed);
+  game.eventEndpoint = options.eventEndpoint;
+  game.autoplayLevels = options.autoplay;
+  if (options.autoplay > 0) return discarena::RunAutoplay(world, game, std::cout);
+  return discarena::RunGame(world, game);
+}
+
+// Prepares one level and prints its summary; with a window and --screenshot, pictures it from the
+// start camera.
+int PreviewLevel(const discarena::Options& options, std::uint64_t seed) {
+  engine::World world;
+  engine::App app(AppOptionsFrom(options, seed), world);
+  if (!app.Open()) {
+    std::fprintf(stderr, "discarena: %s\n", app.error().c_str());
+    return 1;
+  }
+  std::cout << discarena::PrepareLevelSummary(world, options.level) << std::endl;
+  if (options.headless && options.screenshot.empty()) return 0;
+  return app.Run();
 }
 
 }  // namespace
@@ -56,15 +112,14 @@ int main(int argc, char** argv) {
                            : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::InitState(seed);
 
-  engine::World world;
-  engine::App app(AppOptionsFrom(options, seed), world);
-  if (!app.Open()) {
-    std::fprintf(stderr, "discarena: %s\n", app.error().c_str());
-    return 1;
+  int code;
+  if (options.level > 0) {
+    code = PreviewLevel(options, seed);
+  } else if (options.scene == "level") {
+    code = RunLevel(options, seed);
+  } else {
+    code = RunScene(options, seed);
   }
-  BuildScene(world, options);
-  int code = app.Run();
-  world.Quit();
   engine::Preferences::Save();
   return code;
 }

@@ -53,3 +53,45 @@ TEST(Cli, HelpListsTheOptions) {
 }
 
 }  // namespace
+
+// The analytics kit of a real run: batches to a local collector, the id and statistics files.
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/events/event_collector.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(Cli, HeadlessRunReportsToTheEndpointAndKeepsItsInstallationId) {
+  events_test::EventCollector collector;
+  std::string data = TempDir("analytics");
+  std::string command = "--headless --frames 600 --seed 2 --data-dir " + data + " --event-endpoint " + collector.url();
+  GameRun first = RunGame(command);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  auto requests = collector.requests();
+  ASSERT_FALSE(requests.empty());
+  for (auto& request : requests) {
+    auto batch = nlohmann::json::parse(request.body);  // throws, failing the test, on invalid JSON
+    ASSERT_TRUE(batch["events"].is_array());
+  }
+  auto firstBatch = nlohmann::json::parse(requests.front().body);
+  EXPECT_EQ(firstBatch["events"][0]["event_type"], "app_ids");
+  EXPECT_EQ(first.output.find("PlaceholderAndroidAppKey"), std::string::npos);  // the key is never logged
+
+  std::string id = ReadBytes(data + "/game_event_iid.dat");
+  EXPECT_EQ(id.size(), 60u);
+  EXPECT_TRUE(std::filesystem::exists(data + "/proto_info_storage.data"));
+
+  GameRun second = RunGame(command);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(ReadBytes(data + "/game_event_iid.dat"), id);
+}
+
+}  // namespace
