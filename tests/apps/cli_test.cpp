@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +16,9 @@ struct GameRun {
   std::string output;  // standard output and error together
 };
 
-GameRun RunGame(const std::string& arguments) {
-  std::string command = std::string(DISCARENA_EXECUTABLE) + " " + arguments + " 2>&1";
+// Runs the game; the output holds standard output, and standard error too unless `quietErrors`.
+GameRun RunGame(const std::string& arguments, bool quietErrors = false) {
+  std::string command = std::string(DISCARENA_EXECUTABLE) + " " + arguments + (quietErrors ? " 2>/dev/null" : " 2>&1");
   GameRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -92,6 +94,28 @@ TEST(Cli, HeadlessRunReportsToTheEndpointAndKeepsItsInstallationId) {
   GameRun second = RunGame(command);
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(ReadBytes(data + "/game_event_iid.dat"), id);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Cli, LevelPreviewPrintsOneSummaryLine) {
+  for (int level : {1, 30}) {
+    std::string data = TempDir(("preview" + std::to_string(level)).c_str());
+    GameRun run = RunGame("--headless --level " + std::to_string(level) + " --seed 1 --data-dir " + data, true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string prefix = "level " + std::to_string(level) + " | map Level" + std::to_string(level) + " | grid ";
+    EXPECT_EQ(run.output.rfind(prefix, 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("navmesh "), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  }
+}
+
+TEST(Cli, MazeSceneRunsHeadless) {
+  GameRun run = RunGame("--scene maze --headless --frames 60 --seed 1 --data-dir " + TempDir("maze"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Maze generation finished."), std::string::npos);
 }
 
 }  // namespace
