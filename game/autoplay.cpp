@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <ostream>
 
 #include "arena/spawner_in_polygon.h"
@@ -156,6 +157,57 @@ Minion* Autoplay::Target(const Player& player) const {
   return best;
 }
 
+void Autoplay::Track() {
+  SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
+  const float dt = engine::Time::deltaTime();
+  if (!spawner || dt <= 0) return;
+  std::unordered_map<const engine::Transform*, Motion> next;
+  auto note = [&](const engine::Transform& transform) {
+    const Vector3 position = transform.position();
+    auto known = _tracks.find(&transform);
+    Vector3 velocity;
+    if (known != _tracks.end()) velocity = known->second.velocity * 0.6f + (position - known->second.position) / dt * 0.4f;
+    next[&transform] = {position, velocity};
+  };
+  for (const engine::Ref<Minion>& entry : spawner->players) {
+    Minion* minion = entry.get();
+    if (!minion) continue;
+    note(minion->transform());
+    if (minion->frisbee) note(minion->frisbee->transform());
+  }
+  _tracks = std::move(next);
+}
+
+Vector3 Autoplay::VelocityOf(const engine::Transform& transform) const {
+  auto known = _tracks.find(&transform);
+  return known == _tracks.end() ? Vector3{} : known->second.velocity;
+}
+
+Vector2 Autoplay::Dodge(const Player& player) const {
+  SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
+  if (!spawner) return {};
+  const Vector2 me = Flat(player.transform().position());
+  Vector2 away;
+  float nearest = 1e9f;
+  for (const engine::Ref<Minion>& entry : spawner->players) {
+    Minion* minion = entry.get();
+    if (!minion || minion == &player || !minion->frisbee || !minion->frisbee->isReleased) continue;
+    const engine::Transform& disc = minion->frisbee->transform();
+    const Vector2 offset = me - Flat(disc.position());
+    const Vector2 velocity = Flat(VelocityOf(disc));
+    const float speed = velocity.magnitude();
+    if (speed < 1.0f || offset.magnitude() > 9.0f) continue;
+    const Vector2 heading = velocity / speed;
+    const float along = Vector2::Dot(offset, heading);
+    if (along <= 0) continue;  // moving away
+    const Vector2 miss = offset - heading * along;  // from the disc's path to me
+    if (miss.magnitude() > 2.2f || along > nearest) continue;
+    nearest = along;
+    away = miss.magnitude() > 0.05f ? miss.normalized() : Vector2{-heading.y, heading.x};
+  }
+  return away;
+}
+
 void Autoplay::StepPlaying() {
   const double now = Now();
   SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
@@ -174,6 +226,7 @@ void Autoplay::StepPlaying() {
     _stateTime = now;
     return;
   }
+  Track();
   Player* player = spawner ? spawner->youPlayer.get() : nullptr;
   if (!player) {
     Lift();
@@ -188,21 +241,31 @@ void Autoplay::StepPlaying() {
     Finger(StickBase());
     return;
   }
-  const Vector2 offset = Flat(target->transform().position() - player->transform().position());
+  const float range = player->maxDistance;
+  const float discSpeed = player->frisbeeSpeed > 0 ? player->frisbeeSpeed : 16.0f;
+  Vector2 offset = Flat(target->transform().position() - player->transform().position());
+  // Lead a walking target by the time the disc needs to get there.
+  offset += Flat(VelocityOf(target->transform())) * (offset.magnitude() / discSpeed);
   const float distance = offset.magnitude();
   const Vector2 toward = distance > 0.001f ? offset / distance : Vector2{0, 1};
-  const float range = player->maxDistance;
-  const bool discOut = player->frisbee && player->frisbee->isReleased;
+  Frisbee* disc = player->frisbee.get();
+  const bool windingUp = disc && disc->isReleased && !disc->_throwRoutine.running();
+  const bool discOut = disc && disc->isReleased && !windingUp;
   Vector2 stick;
-  if (discOut) {
+  const Vector2 dodge = Dodge(*player);
+  if (windingUp) {
+    stick = toward * 0.2f;  // keep facing the target until the disc leaves the hand
+  } else if (dodge.sqrMagnitude() > 0) {
+    stick = dodge;
+  } else if (discOut) {
     // Step sideways while the disc is out: returning and incoming discs miss a moving body.
     const Vector2 side{toward.y, -toward.x};
-    stick = side * 0.8f + toward * (distance > range * 0.8f ? 0.4f : -0.3f);
+    stick = side * 0.8f + toward * (distance > range * 0.7f ? 0.4f : -0.3f);
   } else {
-    stick = distance > range * 0.7f ? toward : toward * 0.3f;
+    stick = distance > range * 0.6f ? toward : toward * 0.3f;
     const Vector2 facing = Flat(player->transform().forward()).normalized();
     const float aim = std::acos(std::clamp(Vector2::Dot(facing, toward), -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
-    if (GameManager::GameStart() && distance < range * 0.9f && aim < 10.0f) {
+    if (GameManager::GameStart() && distance < range * 0.75f && aim < 8.0f) {
       Lift();
       _liftUntil = now + 0.1;
       return;
@@ -218,7 +281,7 @@ void Autoplay::StepPlaying() {
     _stuckFrom = player->transform().position();
     _stuckCheck = now;
   }
-  if (now < _detourUntil) stick = _detour;
+  if (now < _detourUntil && !windingUp) stick = _detour;
   Finger(StickBase() + stick * (radius * 0.95f));
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -61,6 +62,11 @@ class Autoplay : public engine::Component {
   void Lift();
   void Press(engine::ui::Button* button);
   Minion* Target(const Player& player) const;
+  // Remembers where every minion and disc is and how fast it moves (world units per second).
+  void Track();
+  engine::Vector3 VelocityOf(const engine::Transform& transform) const;
+  // The way out of the path of an incoming disc, or (0, 0) when none threatens.
+  engine::Vector2 Dodge(const Player& player) const;
   engine::Vector2 StickBase() const;
   void Finish(const char* outcome, bool stalled);
 
@@ -85,6 +91,10 @@ class Autoplay : public engine::Component {
   engine::Vector2 _detour;
   std::uint64_t _endedToken = 0, _preparedToken = 0;
   Totals _totals;
+  struct Motion {
+    engine::Vector3 position, velocity;
+  };
+  std::unordered_map<const engine::Transform*, Motion> _tracks;
 };
 
 }  // namespace discarena

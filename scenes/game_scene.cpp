@@ -1,10 +1,12 @@
 #include "scenes/game_scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "arena/quest_pointer_target.h"
 #include "combat/ai.h"
@@ -22,6 +24,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/sphere_collider.h"
 #include "events/application_graph.h"
+#include "events/game_event_sender.h"
 #include "behaviours/prop_motion.h"
 #include "game/audio_manager.h"
 #include "game/autoplay.h"
@@ -111,6 +114,8 @@ LevelSceneOptions LevelOptions() {
   GameObjectSpawner ai("Ai", game_scene_parts::AiPrefab());
   ai.Quantity = float(AiCountForLevel(1));
   ai.respawn = false;
+  // A knocked-out minion stays knocked out: the next level brings fresh ones.
+  ai.reInstantiate = true;
   options.firstWave.push_back(std::move(ai));
   GameObjectSpawner stars("Star", game_scene_parts::StarPrefab());
   stars.Quantity = 3;
@@ -268,6 +273,18 @@ bool OpenApp(engine::App& app, std::ostream& errors) {
   return false;
 }
 
+// The events of the last level leave before the run ends (a few seconds of real time at most);
+// whatever is left is stored and goes with the next start.
+void DeliverEvents(engine::App& app) {
+  if (!GameEventSender::HasInstance()) return;
+  GameEventSender& sender = GameEventSender::Instance();
+  const auto start = std::chrono::steady_clock::now();
+  while (sender.sendJobWaiting() || sender.postInFlight() || !sender.pendingEvents().empty()) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5) || !app.Frame()) break;
+    if (app.headless()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void OpenAudio(engine::World& world, const engine::App& app) {
   if (!app.headless()) engine::AudioSystem::Of(world).OpenDevice();
 }
@@ -304,6 +321,7 @@ int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& 
   while (app.Frame()) {
     if (!botRef || botRef->finished()) break;
   }
+  DeliverEvents(app);
   const bool stalled = botRef && botRef->stalledLevels() > 0;
   const bool complete = botRef && botRef->finished();
   world.Quit();

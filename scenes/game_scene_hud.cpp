@@ -12,7 +12,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/pointer_events.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_sprites.h"
 #include "engine/ui/ui_system.h"
@@ -46,37 +45,6 @@ constexpr Color kGo = Color::FromRgb(0x3D, 0xD6, 0x8C);
 constexpr Color kReplay = Color::FromRgb(0xFF, 0x8A, 0x3D);
 constexpr Color kCard = Color::FromRgb(0x2A, 0x2F, 0x4F, 0xF2);
 constexpr float kStickWidth = 240;  // canvas units
-
-// Forwards the pointers that reach the background of the HUD (no control above them) to the
-// touch pad: the stick works anywhere on screen except on buttons and open screens.
-class TouchArea : public engine::Component,
-                  public engine::ui::IPointerDownHandler,
-                  public engine::ui::IDragHandler,
-                  public engine::ui::IPointerUpHandler {
- public:
-  engine::Ref<TouchPad> pad;
-  void OnPointerDown(const engine::ui::PointerEventData& event) override {
-    if (pad) pad->OnPointerDown(event.position);
-  }
-  void OnDrag(const engine::ui::PointerEventData& event) override {
-    if (pad) pad->OnDrag(event.position);
-  }
-  void OnPointerUp(const engine::ui::PointerEventData& event) override {
-    if (!pad) return;
-    if (event.eligibleForClick) pad->OnPointerUp(event.position);
-    else pad->OnPointerCancel();
-  }
-};
-
-// Keeps the stick's size in pixels in step with the canvas scale (the window may be resized).
-class StickSizer : public engine::Component {
- public:
-  engine::Ref<TouchPad> pad;
-  engine::Ref<engine::ui::Canvas> canvas;
-  void Update() override {
-    if (pad && canvas) pad->analogWidth = kStickWidth * canvas->scaleFactor();
-  }
-};
 
 // The black flash: its opacity is the x scale of the child the flash animation drives.
 class FlashFader : public engine::Component {
@@ -270,10 +238,10 @@ void BuildHud(engine::World& world, GameScene& scene) {
   scene.canvas = canvas;
   Transform& top = root->transform();
 
-  // The stick: pointers on the HUD's background drive it.
-  RectTransform* touch = Stretch(world, "TouchArea", top);
+  // The stick: pointers that reach the HUD's background (no control above them) drive it.
+  RectTransform* touch = Stretch(world, "TouchPad", top);
   Picture(touch->gameObject(), nullptr, Color::clear())->SetRaycastTarget(true);
-  GameObject* padObject = world.CreateGameObject("TouchPad", &top);
+  GameObject* padObject = &touch->gameObject();
   padObject->SetActive(false);
   auto* pad = padObject->AddComponent<TouchPad>();
   pad->listenToInput = false;
@@ -283,12 +251,7 @@ void BuildHud(engine::World& world, GameScene& scene) {
   Picture(knob->gameObject(), engine::ui::UiSprites::Circle(), Color(1, 1, 1, 0.8f));
   pad->analogBackground = &base->transform();
   pad->analogCenter = &knob->transform();
-  pad->analogWidth = kStickWidth * canvas->scaleFactor();
   padObject->SetActive(true);
-  touch->gameObject().AddComponent<TouchArea>()->pad = pad;
-  auto* sizer = padObject->AddComponent<StickSizer>();
-  sizer->pad = pad;
-  sizer->canvas = canvas;
   scene.touchPad = pad;
 
   // Names and arrows of the AI minions.

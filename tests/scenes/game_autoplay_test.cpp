@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/platform/advertising_id.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/network.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/sdk_hooks.h"
+#include "events/advertising_id_utils.h"
+#include "scenes/game_scene.h"
+#include "tests/events/event_collector.h"
+
+namespace {
+
+// Headless autoplay runs with a fresh data folder and a real events endpoint.
+class AutoplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "discarena-autoplay-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    engine::DataFolder::SetPath(folder_);
+    engine::Preferences::Reload();
+    engine::Network::ForceReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    discarena::AdvertisingIdUtils::Forget();
+    engine::Application::SetAdvertisingIdSource(nullptr);
+    engine::Sdk::SetAttribution(nullptr);
+    engine::Sdk::SetSocial(nullptr);
+    engine::Sdk::SetAnalytics(nullptr);
+    engine::Log::SetQuiet(true);
+  }
+  void TearDown() override {
+    engine::Network::ForceReachability(std::nullopt);
+    engine::Log::SetQuiet(false);
+    engine::Preferences::Reload();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // One run of the executable's `--headless --autoplay N --seed S`; returns its report.
+  std::string Play(int levels, std::uint64_t seed, int* code) {
+    discarena::GameOptions options;
+    options.app.headless = true;
+    options.app.seed = seed;
+    options.app.seedGiven = true;
+    options.autoplayLevels = levels;
+    options.eventEndpoint = collector_.url();
+    std::ostringstream report;
+    engine::World world;
+    *code = discarena::RunAutoplay(world, options, report);
+    return report.str();
+  }
+
+  // Every posted event in order: type and parsed value.
+  std::vector<std::pair<std::string, nlohmann::json>> Posted() const {
+    std::vector<std::pair<std::string, nlohmann::json>> events;
+    for (const auto& request : collector_.requests()) {
+      auto batch = nlohmann::json::parse(request.body);
+      for (auto& event : batch["events"]) {
+        const std::string value = event.value("value", "");
+        events.push_back({event["event_type"], nlohmann::json::parse(value, nullptr, false)});
+      }
+    }
+    return events;
+  }
+
+  std::string folder_;
+  events_test::EventCollector collector_;
+};
+
+TEST_F(AutoplayTest, TenLevelsEndWonOrLostWithPairedEventsAndTheNextRunStartsAtTheStoredLevel) {
+  int code = -1;
+  const std::string report = Play(10, 1, &code);
+  EXPECT_EQ(code, 0) << report;
+  std::cout << report;
+  const std::regex levelLine(R"(level \d+: (won|lost) in \d+\.\d s, kills \d+, score \d+)");
+  std::istringstream lines(report);
+  std::string line;
+  int levels = 0;
+  bool total = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("total:", 0) == 0) {
+      total = true;
+      EXPECT_NE(line.find("10 levels"), std::string::npos) << line;
+      EXPECT_NE(line.find("0 stalled"), std::string::npos) << line;
+    } else {
+      EXPECT_TRUE(std::regex_match(line, levelLine)) << line;
+      ++levels;
+    }
+  }
+  EXPECT_EQ(levels, 10) << report;
+  EXPECT_TRUE(total) << report;
+
+  const auto events = Posted();
+  int starts = 0, open = 0, applicationStarts = 0;
+  int openLevel = 0;
+  for (const auto& [type, value] : events) {
+    if (type == "application_start") ++applicationStarts;
+    if (type == "start_level") {
+      EXPECT_EQ(open, 0) << "a level started while another was open";
+      open = 1;
+      openLevel = value["levelId"];
+      ++starts;
+    }
+    if (type == "end_level") {
+      EXPECT_EQ(open, 1) << "a level ended without a start";
+      EXPECT_EQ(value["levelId"], openLevel);
+      open = 0;
+    }
+  }
+  EXPECT_EQ(applicationStarts, 1);
+  EXPECT_EQ(starts, 10);
+  EXPECT_EQ(open, 0);
+
+  engine::Preferences::Reload();
+  const int stored = engine::Preferences::GetInt("level", 1);
+  const std::size_t before = events.size();
+  Play(1, 2, &code);
+  const auto again = Posted();
+  int firstStart = -1;
+  for (std::size_t k = before; k < again.size(); ++k) {
+    if (again[k].first == "start_level") {
+      firstStart = again[k].second["levelId"];
+      break;
+    }
+  }
+  EXPECT_EQ(firstStart, stored);
+}
+
+}  // namespace

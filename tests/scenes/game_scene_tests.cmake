@@ -1,0 +1,8 @@
+# The game scene's suite: autoplay runs against a real HTTP events endpoint on 127.0.0.1 and
+# screenshots under a real window.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(OpenSSL REQUIRED)
+discarena_test(test_game_scene
+  SOURCES game_autoplay_test.cpp game_screenshot_test.cpp
+  DEPS scenes PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
