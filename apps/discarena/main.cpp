@@ -11,6 +11,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/network.h"
 #include "engine/platform/preferences.h"
 #include "engine/serial/inspect.h"
 #include "events/install_analytics.h"
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
   }
   if (!options.inspectFile.empty()) return engine::InspectStreamFile(options.inspectFile, std::cout, std::cerr);
   if (!options.dataDir.empty()) engine::DataFolder::SetPath(options.dataDir);
+  // The desktop counts only outside interfaces as a network; a collector on this machine is
+  // reachable without one, so its events must not wait offline.
+  if (discarena::IsLoopbackEndpoint(options.eventEndpoint))
+    engine::Network::ForceReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
 
   std::uint64_t seed = options.seedGiven
                            ? options.seed

@@ -1,5 +1,9 @@
 #include "apps/discarena/options.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -27,6 +31,26 @@ bool ParseDouble(const std::string& text, double& out) {
 }
 
 }  // namespace
+
+bool IsLoopbackEndpoint(const std::string& url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return false;
+  std::string authority = url.substr(scheme + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+  std::string host;
+  if (!authority.empty() && authority.front() == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string::npos) return false;
+    host = authority.substr(1, close - 1);
+  } else {
+    host = authority.substr(0, authority.find(':'));
+  }
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (host == "localhost" || host == "::1") return true;
+  unsigned char address[4];
+  return ::inet_pton(AF_INET, host.c_str(), address) == 1 && address[0] == 127;
+}
 
 std::string UsageText() {
   return "Usage: discarena [options]\n"

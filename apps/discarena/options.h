@@ -32,5 +32,8 @@ struct ParseResult {
 ParseResult ParseOptions(const std::vector<std::string>& arguments);
 // The text printed for --help.
 std::string UsageText();
+// True when the URL's host is this machine (localhost, 127.0.0.0/8 or ::1): such an endpoint is
+// reachable even when no outside network interface is up.
+bool IsLoopbackEndpoint(const std::string& url);
 
 }  // namespace discarena

@@ -28,3 +28,17 @@ TEST(Options, RefusesUnknownAndMalformedArguments) {
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
   }
 }
+
+TEST(Options, LoopbackEndpointsAreThisMachine) {
+  const struct {
+    const char* url;
+    bool loopback;
+  } cases[] = {
+      {"http://127.0.0.1:8080/ev", true},  {"https://127.5.6.7/ev", true},    {"http://LocalHost:9/ev", true},
+      {"http://[::1]:80/ev", true},        {"http://user@127.0.0.1/ev", true}, {"http://127.0.0.1", true},
+      {"http://10.0.0.1:8080/ev", false},  {"https://events.example.com/ev", false},
+      {"http://127.0.0.1.example.com/", false}, {"http://example.com/?h=127.0.0.1", false},
+      {"http://[::1/ev", false},           {"", false},                        {"127.0.0.1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(discarena::IsLoopbackEndpoint(c.url), c.loopback) << c.url;
+}
