@@ -1,5 +1,7 @@
 #include "engine/platform/preferences.h"
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,10 @@ Store& Loaded() {
     if (version < 1 || version > kVersion) throw std::runtime_error("unknown version " + std::to_string(version));
     for (auto& [key, value] : document["values"].items()) {
       if (!value.is_number_integer()) throw std::runtime_error("value of '" + key + "' is not an integer");
+      // A wider number would silently wrap into another value.
+      const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
+                                                   : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+      if (!fits) throw std::runtime_error("value of '" + key + "' is out of range");
       store.values[key] = value.get<int>();
     }
   } catch (const std::exception& error) {

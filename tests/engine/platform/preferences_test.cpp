@@ -72,6 +72,8 @@ TEST_F(PreferencesTest, CorruptFilesAreSetAsideAndTheGameStartsFromDefaults) {
       "[1, 2, 3]",                                            // not an object
       "{\"version\": 1, \"values\": {\"level\": \"three\"}}",  // not an integer
       "{\"version\": 99, \"values\": {}}",                    // unknown version
+      "{\"version\": 1, \"values\": {\"level\": 4294967297}}",  // wider than an int
+      "{\"version\": 1, \"values\": {\"level\": 18446744073709551615}}",
   };
   for (const char* content : cases) {
     SCOPED_TRACE(content);
