@@ -73,6 +73,7 @@ class Component : public Object {
   friend class World;
 
   enum Phase { FixedPhase = 0, UpdatePhase = 1, LatePhase = 2, PhaseCount = 3 };
+  static constexpr unsigned char TriggerStayFlag = 8u;  // beside the phase bits: overrides OnTriggerStay
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
@@ -81,7 +82,7 @@ class Component : public Object {
   bool listening_ = false;    // OnEnable ran, OnDisable not yet
   bool destroying_ = false;
   bool startQueued_ = false;
-  unsigned char phases_ = 0;  // bit per Phase the class overrides
+  unsigned char phases_ = 0;  // bit per Phase the class overrides, and TriggerStayFlag
   int slots_[PhaseCount] = {-1, -1, -1};
   std::vector<std::shared_ptr<RoutineControl>> routines_;
 };

@@ -45,6 +45,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, unsigned char phas
   Component& added = *component;
   added.gameObject_ = this;
   added.phases_ = phases;
+  if (phases & Component::TriggerStayFlag) ++triggerStayListeners_;
   components_.push_back(std::move(component));
   if (!activeInHierarchy_ || destroying_ || UnderConstruction()) return;
   world_->Awaken(added);

@@ -53,6 +53,7 @@ class GameObject : public Object {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) phases |= 1u;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) phases |= 2u;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= 4u;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) phases |= 8u;
     Attach(std::move(component), phases);
     return raw;
   }
@@ -99,6 +100,8 @@ class GameObject : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // True when a component of this object overrides OnTriggerStay (physics skips stay events otherwise).
+  bool hearsTriggerStay() const { return triggerStayListeners_ > 0; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   GameObject* parent() const { return parent_; }
 
@@ -130,6 +133,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
   bool constructing_ = false;
+  int triggerStayListeners_ = 0;
   GameObject* parent_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

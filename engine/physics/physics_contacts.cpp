@@ -138,6 +138,7 @@ void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kin
     ++stamped_;
     entry.event = -1;
     if (!inserted && kind == PairKind::Collision) return;  // a collision that goes on says nothing
+    if (!inserted && !HearsStay(*entry.a) && !HearsStay(*entry.b)) return;  // nobody listens to stays
     ContactEvent event;
     event.kind = kind == PairKind::Trigger ? (inserted ? ContactEvent::TriggerEnter : ContactEvent::TriggerStay)
                                            : ContactEvent::CollisionEnter;
@@ -185,6 +186,13 @@ void PhysicsWorld::CollectExits() {
     --e->b->impl_->pairCount;
     pairs_.Erase(key);
   }
+}
+
+bool PhysicsWorld::HearsStay(const Collider& collider) {
+  for (GameObject* object : collider.impl_->receivers) {
+    if (object && object->hearsTriggerStay()) return true;
+  }
+  return false;
 }
 
 void PhysicsWorld::ForgetInEvents(Collider* collider) {

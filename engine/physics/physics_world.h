@@ -281,6 +281,7 @@ class PhysicsWorld {
   void CollectExits();
   void Dispatch(std::vector<ContactEvent>& events, int begin);
   void Deliver(const ContactEvent& event, bool sideA);
+  static bool HearsStay(const Collider& collider);
   void ForgetInEvents(Collider* collider);
 
   Vector3 gravity_{0, -9.81f, 0};
