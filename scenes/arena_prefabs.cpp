@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "behaviours/prop_motion.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
@@ -235,8 +236,11 @@ engine::Prefab OrbPiece(std::shared_ptr<Material> material) {
   static const std::shared_ptr<Mesh> sphere = engine::Meshes::Sphere(0.35f, 16, 10);
   return {"Orb", [material](GameObject& root) {
             root.SetTag("Orb");
-            auto* renderer = root.AddComponent<engine::MeshRenderer>(sphere, material);
+            // The look bobs on a child so that the pools can place the root freely.
+            GameObject* look = root.world().CreateGameObject("Look", &root.transform());
+            auto* renderer = look->AddComponent<engine::MeshRenderer>(sphere, material);
             renderer->SetCastBlobShadow(true);
+            AddBobbing(*look, 0.2f, 1.3f);
             AddTrigger(root, 0.6f);
           }};
 }
@@ -248,6 +252,7 @@ engine::Prefab StarPiece(std::shared_ptr<Material> material) {
             look->transform().SetLocalPosition({0, 0.4f, 0});
             auto* renderer = look->AddComponent<engine::MeshRenderer>(star, material);
             renderer->SetCastBlobShadow(true);
+            AddSpinning(*look, {0, 90, 0});
             AddTrigger(root, 0.8f);
           }};
 }
@@ -281,6 +286,7 @@ engine::Prefab IslandPiece(float radius) {
             auto* renderer = root.AddComponent<engine::MeshRenderer>();
             renderer->SetSharedMesh(mesh);
             renderer->SetSharedMaterials({land, land});
+            AddSpinning(root, {0, 4, 0});  // islands drift slowly round on the water
           }};
 }
 
