@@ -166,7 +166,7 @@ engine::Ref<CameraManager> AddCameraRig(engine::World& world, LevelScene& level)
   play->SetBody(engine::CameraBody::FrameGroup);
   play->SetFollow(engine::Ref<engine::Transform>(&groupObject->transform()));
   play->groupFraming().pitch = 53;
-  play->groupFraming().minDistance = 14;
+  play->groupFraming().minDistance = 24;
   play->groupFraming().maxDistance = 60;
   play->groupFraming().padding = 0.4f;
   play->SetPriority(5);

@@ -192,7 +192,7 @@ engine::Prefab IconTemplate(const char* name, std::shared_ptr<engine::Sprite> sp
           }};
 }
 
-std::shared_ptr<engine::Sprite> GemSprite() { return engine::ui::UiSprites::RoundedRect(12); }
+std::shared_ptr<engine::Sprite> GemSprite() { return engine::ui::UiSprites::RoundedRect(6); }
 
 // The counters at the top: gems and score on the left, the stage in the middle, kills on the right.
 void BuildCounters(engine::World& world, UiPlay& play, UiParticleParent& particles) {
