@@ -76,16 +76,15 @@ void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
     if (!renderer->isActiveAndEnabled()) continue;
     const Transform& t = renderer->transform();
     Matrix4 model;
-    const Vector3 position = t.position();
-    const Quaternion rotation = t.rotation();
-    Vector3 drawnPosition = position;
+    Vector3 drawnPosition;
     if (renderer->interpolate_) SamplePose(renderer->previous_, renderer->current_, renderer->poseSamples_, t);
     if (renderer->interpolate_ && renderer->poseSamples_ >= 2) {
-      drawnPosition = Vector3::LerpUnclamped(renderer->previous_.position, position, alpha);
-      const Quaternion drawnRotation = Quaternion::Slerp(renderer->previous_.rotation, rotation, alpha);
+      drawnPosition = Vector3::LerpUnclamped(renderer->previous_.position, t.position(), alpha);
+      const Quaternion drawnRotation = Quaternion::Slerp(renderer->previous_.rotation, t.rotation(), alpha);
       model = Matrix4::TRS(drawnPosition, drawnRotation, t.lossyScale());
     } else {
       model = LocalToWorldMatrix(t);
+      drawnPosition = model.GetPosition();
     }
     renderer->Gather(packet, model);
     if (!renderer->castBlobShadow_) continue;
