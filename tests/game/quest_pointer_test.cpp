@@ -150,5 +150,27 @@ TEST_F(PointerTest, WithThreePointersEachIsReAimedEveryThirdFrameAndAllGlideEver
   }
 }
 
+TEST_F(PointerTest, AShownMinionHasExactlyOnePointerAlsoWhenItsPoolShowsItAgain) {
+  auto* object = world.CreateGameObject("Ai");
+  object->SetActive(false);
+  auto* minion = object->AddComponent<discarena::Minion>();
+  auto* target = object->AddComponent<discarena::QuestPointerTarget>();
+  world.Step(kFrame);
+  EXPECT_TRUE(window->targetPointers.empty()) << "hidden minions have no pointer";
+  object->SetActive(true);
+  world.Step(kFrame);
+  ASSERT_EQ(window->targetPointers.size(), 1u);
+  EXPECT_TRUE(target->registered());
+  EXPECT_FALSE(minion->namePlayer.empty());
+  object->SetActive(false);  // knocked out: back to the pool
+  EXPECT_TRUE(window->targetPointers.empty());
+  object->SetActive(true);   // placed again on a later level
+  world.Step(kFrame);
+  EXPECT_EQ(window->targetPointers.size(), 1u);
+  world.Destroy(object);
+  world.Step(kFrame);
+  EXPECT_TRUE(window->targetPointers.empty());
+}
+
 }  // namespace
 }  // namespace game_test
