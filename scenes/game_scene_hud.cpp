@@ -59,6 +59,21 @@ class FlashFader : public engine::Component {
   }
 };
 
+// Keeps a name tag on screen: the tag slides sideways when its minion stands near an edge.
+class KeepTagInside : public engine::Component {
+ public:
+  engine::Ref<RectTransform> tag;
+  void LateUpdate() override {
+    auto* root = GetComponent<RectTransform>();
+    RectTransform* layer = root ? root->parentRect() : nullptr;
+    if (!tag || !layer) return;
+    const float width = layer->rect().width, half = tag->rect().width * 0.5f + 12;
+    const float x = root->anchoredPosition().x;
+    const float inside = width > 2 * half ? engine::Mathf::Clamp(x, half, width - half) : x;
+    tag->SetAnchoredPosition({inside - x, tag->anchoredPosition().y});
+  }
+};
+
 // Shows the session's score (counted up on the win screen).
 class ScoreMirror : public engine::Component {
  public:
@@ -169,7 +184,9 @@ engine::Prefab NameTemplate() {
             rect->Set({0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {440, 76});
             // The tag floats above the minion's feet, where the pointer is aimed.
             GameObject* tag = root.world().CreateGameObject("Tag", &root.transform());
-            tag->AddComponent<RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {440, 76});
+            auto* tagRect = tag->AddComponent<RectTransform>();
+            tagRect->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {440, 76});
+            root.AddComponent<KeepTagInside>()->tag = tagRect;
             Image* back = Picture(*tag, engine::ui::UiSprites::RoundedRect(), Color::white(), true);
             back->SetPixelsPerUnitMultiplier(1.5f);
             GameObject* text = root.world().CreateGameObject("Name", &tag->transform());

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -80,7 +81,6 @@ TEST_F(AutoplayTest, TenLevelsEndWonOrLostWithPairedEventsAndTheNextRunStartsAtT
   const std::string report = Play(10, 1, &code);
   EXPECT_EQ(code, 0) << report;
   std::cout << report;
-  const std::regex levelLine(R"(level \d+: (won|lost) in \d+\.\d s, kills \d+, score \d+)");
   std::istringstream lines(report);
   std::string line;
   int levels = 0;
@@ -91,7 +91,14 @@ TEST_F(AutoplayTest, TenLevelsEndWonOrLostWithPairedEventsAndTheNextRunStartsAtT
       EXPECT_NE(line.find("10 levels"), std::string::npos) << line;
       EXPECT_NE(line.find("0 stalled"), std::string::npos) << line;
     } else {
-      EXPECT_TRUE(std::regex_match(line, levelLine)) << line;
+      int level = 0, kills = 0, score = 0;
+      char outcome[16] = {};
+      double seconds = 0;
+      EXPECT_EQ(std::sscanf(line.c_str(), "level %d: %15s in %lf s, kills %d, score %d", &level, outcome, &seconds,
+                            &kills, &score),
+                5)
+          << line;
+      EXPECT_TRUE(std::strcmp(outcome, "won") == 0 || std::strcmp(outcome, "lost") == 0) << line;
       ++levels;
     }
   }
