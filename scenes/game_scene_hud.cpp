@@ -155,7 +155,7 @@ engine::ui::Button* BigButton(engine::World& world, const char* name, Transform&
 }
 
 // A screen over the play layer: a dim backdrop that takes every touch, a card and a title.
-RectTransform* Screen(engine::World& world, const char* name, Transform& parent, const std::string& title,
+RectTransform* ScreenLayer(engine::World& world, const char* name, Transform& parent, const std::string& title,
                       Color titleColor) {
   RectTransform* screen = Stretch(world, name, parent);
   Picture(screen->gameObject(), nullptr, Color(0.05f, 0.06f, 0.12f, 0.55f))->SetRaycastTarget(true);
@@ -245,17 +245,8 @@ void BuildHint(engine::World& world, UiPlay& play) {
   play.sizUpAnimation = AddSizeUpAnimation(banner->gameObject());
 }
 
-}  // namespace
-
-void BuildHud(engine::World& world, GameScene& scene) {
-  RegisterAllFlags(world);
-  GameObject* root = world.CreateGameObject("HUD");
-  auto* canvas = root->AddComponent<engine::ui::Canvas>();
-  canvas->SetMatchWidthOrHeight(0.5f);
-  scene.canvas = canvas;
-  Transform& top = root->transform();
-
-  // The stick: pointers that reach the HUD's background (no control above them) drive it.
+// The stick: pointers that reach the HUD's background (no control above them) drive it.
+void BuildStick(engine::World& world, Transform& top, GameScene& scene) {
   RectTransform* touch = Stretch(world, "TouchPad", top);
   Picture(touch->gameObject(), nullptr, Color::clear())->SetRaycastTarget(true);
   GameObject* padObject = &touch->gameObject();
@@ -270,29 +261,109 @@ void BuildHud(engine::World& world, GameScene& scene) {
   pad->analogCenter = &knob->transform();
   padObject->SetActive(true);
   scene.touchPad = pad;
+}
 
-  // Names and arrows of the AI minions.
-  RectTransform* pointerLayer = Stretch(world, "Pointers", top);
-  pointerLayer->gameObject().SetActive(false);
-  auto* pointers = pointerLayer->gameObject().AddComponent<Window_QuestPointer>();
-  pointers->_canvasRectT = &canvas->rectTransform();
+// Names and arrows of the AI minions.
+void BuildPointers(engine::World& world, Transform& top, engine::ui::Canvas& canvas, GameScene& scene) {
+  RectTransform* layer = Stretch(world, "Pointers", top);
+  layer->gameObject().SetActive(false);
+  auto* pointers = layer->gameObject().AddComponent<Window_QuestPointer>();
+  pointers->_canvasRectT = &canvas.rectTransform();
   pointers->_pointerObjGenerator = ArrowTemplate();
   pointers->_pointerNameObjGenerator = NameTemplate();
   if (auto names = engine::Resources::LoadText("names/ai_names.txt")) pointers->_aiNamesPointer = *names;
-  pointerLayer->gameObject().SetActive(true);
+  layer->gameObject().SetActive(true);
   scene.pointers = pointers;
+}
+
+// The win and lose screens, each with its one big button.
+void BuildScreens(engine::World& world, Transform& top, GameUi& ui, GameScene& scene) {
+  engine::Ref<GameUi> uiRef(&ui);
+  RectTransform* winCard = ScreenLayer(world, "Win", top, "Stage cleared!", kGold);
+  auto* win = winCard->transform().parent()->gameObject().AddComponent<UiWin>();
+  LabelNode(world, "ScoreCaption", winCard->transform(), {0.5f, 0.5f}, {0, 170}, {600, 80}, "Score", 56,
+            TextAnchor::MiddleCenter);
+  Text* winScore = LabelNode(world, "ScoreValue", winCard->transform(), {0.5f, 0.5f}, {0, 40}, {700, 180}, "0", 150,
+                             TextAnchor::MiddleCenter, kGold);
+  winCard->gameObject().AddComponent<ScoreMirror>()->label = winScore;
+  scene.nextButton = BigButton(world, "NextButton", winCard->transform(), {0, -250}, {660, 190}, "Next level", kGo,
+                               [uiRef] { if (uiRef) uiRef->NextGameLevel(); });
+  ui.uiWin = win;
+  win->CloseUi();
+
+  RectTransform* loseCard = ScreenLayer(world, "Lose", top, "Knocked out!", kKill);
+  auto* lose = loseCard->transform().parent()->gameObject().AddComponent<UiLose>();
+  LabelNode(world, "Hint", loseCard->transform(), {0.5f, 0.5f}, {0, 80}, {760, 90}, "Dodge the discs!", 56,
+            TextAnchor::MiddleCenter);
+  scene.replayButton = BigButton(world, "ReplayButton", loseCard->transform(), {0, -250}, {660, 190}, "Replay", kReplay,
+                                 [uiRef] { if (uiRef) uiRef->ReplayGame(); });
+  ui.uiLose = lose;
+  lose->CloseUi();
+}
+
+// Pause: a small button on the play layer, a screen with the settings while paused.
+void BuildPause(engine::World& world, Transform& top, UiPlay& play, GameUi& ui, GameScene& scene) {
+  engine::Ref<GameUi> uiRef(&ui);
+  RectTransform* menu = Stretch(world, "PauseMenu", top);
+  engine::Ref<GameObject> menuRef(&menu->gameObject());
+  auto toggle = [uiRef, menuRef] {
+    if (uiRef) uiRef->Pause();
+    if (menuRef) menuRef->SetActive(GameManager::GamePause());
+  };
+  scene.pauseButton = BigButton(world, "PauseButton", play.transform(), {0, 0}, {120, 120}, "II", Color(1, 1, 1, 0.3f), toggle);
+  auto* pauseRect = scene.pauseButton->GetComponent<RectTransform>();
+  pauseRect->SetAnchors({1, 1}, {1, 1});
+  pauseRect->SetAnchoredPosition({-100, -250});
+  Picture(menu->gameObject(), nullptr, Color(0.05f, 0.06f, 0.12f, 0.7f))->SetRaycastTarget(true);
+  LabelNode(world, "Title", menu->transform(), {0.5f, 0.5f}, {0, 520}, {800, 140}, "Paused", 110,
+            TextAnchor::MiddleCenter);
+  auto* labels = menu->gameObject().AddComponent<SettingsLabels>();
+  const Color quiet(1, 1, 1, 0.25f);
+  Text* text = nullptr;
+  BigButton(world, "Resume", menu->transform(), {0, 300}, {640, 170}, "Resume", kGo, toggle);
+  BigButton(world, "Sound", menu->transform(), {0, 90}, {640, 150}, "Sound", quiet, [uiRef] { if (uiRef) uiRef->Sound(); }, &text);
+  labels->sound = text;
+  BigButton(world, "Vibration", menu->transform(), {0, -90}, {640, 150}, "Vibration", quiet,
+            [uiRef] { if (uiRef) uiRef->Vibration(); }, &text);
+  labels->vibration = text;
+  BigButton(world, "FrameRate", menu->transform(), {0, -270}, {640, 150}, "60 fps", quiet,
+            [uiRef] { if (uiRef) uiRef->FrameRate(); }, &text);
+  labels->frameRate = text;
+  menu->gameObject().SetActive(false);
+  scene.pauseMenu = &menu->gameObject();
+}
+
+// The black flash, over everything.
+void BuildFlash(engine::World& world, Transform& top, GameUi& ui) {
+  RectTransform* flash = Stretch(world, "BlackFlash", top);
+  Image* black = Picture(flash->gameObject(), nullptr, Color(0, 0, 0, 0));
+  GameObject* carrier = world.CreateGameObject(kFlashAlphaCarrier, &flash->transform());
+  carrier->transform().SetLocalScale({0, 1, 1});
+  auto* fader = flash->gameObject().AddComponent<FlashFader>();
+  fader->image = black;
+  fader->carrier = &carrier->transform();
+  ui._animationBlackFlashT = AddFlashAnimation(flash->gameObject());
+}
+
+}  // namespace
+
+void BuildHud(engine::World& world, GameScene& scene) {
+  RegisterAllFlags(world);
+  GameObject* root = world.CreateGameObject("HUD");
+  auto* canvas = root->AddComponent<engine::ui::Canvas>();
+  canvas->SetMatchWidthOrHeight(0.5f);
+  scene.canvas = canvas;
+  Transform& top = root->transform();
+  BuildStick(world, top, scene);
+  BuildPointers(world, top, *canvas, scene);
 
   GameObject* uiObject = world.CreateGameObject("GameUi", &top);
   uiObject->SetActive(false);
   auto* ui = uiObject->AddComponent<GameUi>();
   scene.ui = ui;
-
-  RectTransform* playRect = Stretch(world, "Play", top);
-  auto* play = playRect->gameObject().AddComponent<UiPlay>();
+  auto* play = Stretch(world, "Play", top)->gameObject().AddComponent<UiPlay>();
   ui->uiPlay = play;
-
-  RectTransform* particleRect = Stretch(world, "Particles", top);
-  auto* particles = particleRect->gameObject().AddComponent<UiParticleParent>();
+  auto* particles = Stretch(world, "Particles", top)->gameObject().AddComponent<UiParticleParent>();
   particles->_canvasRectT = &canvas->rectTransform();
   particles->diamondIcon = IconTemplate("GemIcon", GemSprite(), kGold, 45);
   particles->killerIcon = IconTemplate("KillIcon", engine::ui::UiSprites::Circle(), kKill, 0);
@@ -307,70 +378,9 @@ void BuildHud(engine::World& world, GameScene& scene) {
   ui->animation123Go = AddCountdownAnimation(countdown->gameObject());
   countdown->gameObject().AddComponent<UIGo>()->txt_currentLevelText = countdownText;
 
-  engine::Ref<GameUi> uiRef(ui);
-  RectTransform* winCard = Screen(world, "Win", top, "Stage cleared!", kGold);
-  auto* win = winCard->transform().parent()->gameObject().AddComponent<UiWin>();
-  LabelNode(world, "ScoreCaption", winCard->transform(), {0.5f, 0.5f}, {0, 170}, {600, 80}, "Score", 56,
-            TextAnchor::MiddleCenter);
-  Text* winScore = LabelNode(world, "ScoreValue", winCard->transform(), {0.5f, 0.5f}, {0, 40}, {700, 180}, "0", 150,
-                             TextAnchor::MiddleCenter, kGold);
-  winCard->gameObject().AddComponent<ScoreMirror>()->label = winScore;
-  scene.nextButton = BigButton(world, "NextButton", winCard->transform(), {0, -250}, {660, 190}, "Next level", kGo,
-                               [uiRef] { if (uiRef) uiRef->NextGameLevel(); });
-  ui->uiWin = win;
-  win->CloseUi();
-
-  RectTransform* loseCard = Screen(world, "Lose", top, "Knocked out!", kKill);
-  auto* lose = loseCard->transform().parent()->gameObject().AddComponent<UiLose>();
-  LabelNode(world, "Hint", loseCard->transform(), {0.5f, 0.5f}, {0, 80}, {760, 90}, "Dodge the discs!", 56,
-            TextAnchor::MiddleCenter);
-  scene.replayButton = BigButton(world, "ReplayButton", loseCard->transform(), {0, -250}, {660, 190}, "Replay", kReplay,
-                                 [uiRef] { if (uiRef) uiRef->ReplayGame(); });
-  ui->uiLose = lose;
-  lose->CloseUi();
-
-  // Pause: a small button on the play layer, a screen with the settings while paused.
-  RectTransform* pauseMenu = Stretch(world, "PauseMenu", top);
-  engine::Ref<GameObject> menuRef(&pauseMenu->gameObject());
-  scene.pauseButton = BigButton(world, "PauseButton", play->transform(), {0, 0}, {120, 120}, "II", Color(1, 1, 1, 0.3f),
-                                [uiRef, menuRef] {
-                                  if (uiRef) uiRef->Pause();
-                                  if (menuRef) menuRef->SetActive(GameManager::GamePause());
-                                });
-  auto* pauseRect = scene.pauseButton->GetComponent<RectTransform>();
-  pauseRect->SetAnchors({1, 1}, {1, 1});
-  pauseRect->SetAnchoredPosition({-100, -250});
-  Picture(pauseMenu->gameObject(), nullptr, Color(0.05f, 0.06f, 0.12f, 0.7f))->SetRaycastTarget(true);
-  LabelNode(world, "Title", pauseMenu->transform(), {0.5f, 0.5f}, {0, 520}, {800, 140}, "Paused", 110,
-            TextAnchor::MiddleCenter);
-  auto* labels = pauseMenu->gameObject().AddComponent<SettingsLabels>();
-  Text* text = nullptr;
-  BigButton(world, "Resume", pauseMenu->transform(), {0, 300}, {640, 170}, "Resume", kGo, [uiRef, menuRef] {
-    if (uiRef) uiRef->Pause();
-    if (menuRef) menuRef->SetActive(GameManager::GamePause());
-  });
-  BigButton(world, "Sound", pauseMenu->transform(), {0, 90}, {640, 150}, "Sound", Color(1, 1, 1, 0.25f),
-            [uiRef] { if (uiRef) uiRef->Sound(); }, &text);
-  labels->sound = text;
-  BigButton(world, "Vibration", pauseMenu->transform(), {0, -90}, {640, 150}, "Vibration", Color(1, 1, 1, 0.25f),
-            [uiRef] { if (uiRef) uiRef->Vibration(); }, &text);
-  labels->vibration = text;
-  BigButton(world, "FrameRate", pauseMenu->transform(), {0, -270}, {640, 150}, "60 fps", Color(1, 1, 1, 0.25f),
-            [uiRef] { if (uiRef) uiRef->FrameRate(); }, &text);
-  labels->frameRate = text;
-  pauseMenu->gameObject().SetActive(false);
-  scene.pauseMenu = &pauseMenu->gameObject();
-
-  // The black flash, over everything.
-  RectTransform* flash = Stretch(world, "BlackFlash", top);
-  Image* black = Picture(flash->gameObject(), nullptr, Color(0, 0, 0, 0));
-  GameObject* carrier = world.CreateGameObject(kFlashAlphaCarrier, &flash->transform());
-  carrier->transform().SetLocalScale({0, 1, 1});
-  auto* fader = flash->gameObject().AddComponent<FlashFader>();
-  fader->image = black;
-  fader->carrier = &carrier->transform();
-  ui->_animationBlackFlashT = AddFlashAnimation(flash->gameObject());
-
+  BuildScreens(world, top, *ui, scene);
+  BuildPause(world, top, *play, *ui, scene);
+  BuildFlash(world, top, *ui);
   uiObject->SetActive(true);
 }
 
