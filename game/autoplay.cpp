@@ -208,24 +208,44 @@ Vector2 Autoplay::Dodge(const Player& player) const {
   return away;
 }
 
-void Autoplay::StepPlaying() {
-  const double now = Now();
+// Nothing happened (no knock-out, no score change) for stallSeconds: the level is reported as
+// stalled and replayed.
+bool Autoplay::Stalled(double now) {
   SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
-  if (_playStart < 0 && GameManager::GameStart()) _playStart = now;
   const int minions = spawner ? int(spawner->players.size()) : 0;
   if (minions != _minionsLeft || GameManager::Score() != _lastScore) {
     _minionsLeft = minions;
     _lastScore = GameManager::Score();
     _lastEvent = now;
   }
-  if (now - _lastEvent >= stallSeconds) {
-    Lift();
-    Finish("stalled", true);
-    if (GameUi* ui = GameManager::GetGameUi(); ui && !finished()) ui->ReplayGame();
-    _state = State::Waiting;
-    _stateTime = now;
-    return;
+  if (now - _lastEvent < stallSeconds) return false;
+  Lift();
+  Finish("stalled", true);
+  if (GameUi* ui = GameManager::GetGameUi(); ui && !finished()) ui->ReplayGame();
+  _state = State::Waiting;
+  _stateTime = now;
+  return true;
+}
+
+// A body that does not move while pushed is against a wall: it walks round it for a moment.
+Vector2 Autoplay::AroundWalls(const Player& player, Vector2 stick, double now) {
+  if (now >= _detourUntil && now - _stuckCheck >= 1.0) {
+    const bool pushed = stick.magnitude() > 0.3f;
+    if (pushed && Vector3::Distance(player.transform().position(), _stuckFrom) < 0.3f) {
+      _detour = Vector2{-stick.y, stick.x} * (engine::Random::value() < 0.5f ? 1.0f : -1.0f);
+      _detourUntil = now + 0.8;
+    }
+    _stuckFrom = player.transform().position();
+    _stuckCheck = now;
   }
+  return now < _detourUntil ? _detour : stick;
+}
+
+void Autoplay::StepPlaying() {
+  const double now = Now();
+  SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
+  if (_playStart < 0 && GameManager::GameStart()) _playStart = now;
+  if (Stalled(now)) return;
   Track();
   Player* player = spawner ? spawner->youPlayer.get() : nullptr;
   if (!player) {
@@ -271,17 +291,7 @@ void Autoplay::StepPlaying() {
       return;
     }
   }
-  // A body that does not move while pushed is against a wall: walk round it for a moment.
-  if (now >= _detourUntil && now - _stuckCheck >= 1.0) {
-    const bool pushed = stick.magnitude() > 0.3f;
-    if (pushed && Vector3::Distance(player->transform().position(), _stuckFrom) < 0.3f) {
-      _detour = Vector2{-stick.y, stick.x} * (engine::Random::value() < 0.5f ? 1.0f : -1.0f);
-      _detourUntil = now + 0.8;
-    }
-    _stuckFrom = player->transform().position();
-    _stuckCheck = now;
-  }
-  if (now < _detourUntil && !windingUp) stick = _detour;
+  if (!windingUp) stick = AroundWalls(*player, stick, now);
   Finger(StickBase() + stick * (radius * 0.95f));
 }
 

@@ -67,6 +67,8 @@ class Autoplay : public engine::Component {
   engine::Vector3 VelocityOf(const engine::Transform& transform) const;
   // The way out of the path of an incoming disc, or (0, 0) when none threatens.
   engine::Vector2 Dodge(const Player& player) const;
+  bool Stalled(double now);
+  engine::Vector2 AroundWalls(const Player& player, engine::Vector2 stick, double now);
   engine::Vector2 StickBase() const;
   void Finish(const char* outcome, bool stalled);
 

@@ -14,7 +14,11 @@
 #include "engine/platform/network.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/sdk_hooks.h"
+#include "arena/spawner_in_polygon.h"
+#include "engine/core/game_object.h"
 #include "events/advertising_id_utils.h"
+#include "game/autoplay.h"
+#include "game/game_manager.h"
 #include "scenes/game_scene.h"
 #include "tests/events/event_collector.h"
 
@@ -139,6 +143,32 @@ TEST_F(AutoplayTest, TenLevelsEndWonOrLostWithPairedEventsAndTheNextRunStartsAtT
     }
   }
   EXPECT_EQ(firstStart, stored);
+}
+
+TEST_F(AutoplayTest, ALevelWhereNothingHappensIsReportedAsStalled) {
+  engine::World world;
+  engine::AppOptions options;
+  options.headless = true;
+  engine::App app(options, world);
+  ASSERT_TRUE(app.Open());
+  discarena::GameSceneOptions sceneOptions;
+  sceneOptions.withAnalytics = false;
+  discarena::GameScene scene = discarena::BuildGameScene(world, sceneOptions);
+  // No opponents: the player stands alone and nothing ever happens.
+  engine::Ref<discarena::SpawnerInPolygon> spawner = scene.level.spawner;
+  scene.manager->levelPreparing.Subscribe([spawner](int) {
+    if (auto* pool = spawner ? spawner->FindPool("Ai") : nullptr) pool->Quantity = 0;
+  });
+  std::ostringstream report;
+  auto* bot = world.CreateGameObject("Autoplay")->AddComponent<discarena::Autoplay>();
+  bot->levelsToPlay = 1;
+  bot->stallSeconds = 5;
+  bot->output = &report;
+  for (int frame = 0; frame < 60 * 15 && !bot->finished(); ++frame) app.Frame();
+  ASSERT_TRUE(bot->finished()) << report.str();
+  EXPECT_EQ(bot->stalledLevels(), 1);
+  EXPECT_EQ(report.str().rfind("level 1: stalled in ", 0), 0u) << report.str();
+  EXPECT_NE(report.str().find("total: 1 levels, 0 won, 0 lost, 1 stalled"), std::string::npos) << report.str();
 }
 
 }  // namespace
