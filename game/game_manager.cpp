@@ -7,6 +7,7 @@
 #include "combat/ai.h"
 #include "combat/minion.h"
 #include "combat/session_hooks.h"
+#include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -126,7 +127,7 @@ void GameManager::InstallSessionHooks() {
   SessionHooks::frisbeeSizeUp = [] {
     GameUi* ui = GetGameUi();
     UiPlay* play = ui ? ui->uiPlay.get() : nullptr;
-    if (play) layer_animation::Play(play->sizUpAnimation.get());
+    if (play && play->sizUpAnimation) play->sizUpAnimation->Play();
   };
   SessionHooks::killFlight = [](engine::Vector3 position, std::function<void()> arrived) {
     GameUi* ui = GetGameUi();
@@ -188,8 +189,7 @@ void GameManager::PrepareLevel() {
   StopCoroutine(_scoreCount);
   _onUpdate = false;
   gameStart = false;
-  if (GameUi* ui = gameUi.get())
-    if (engine::GameObject* countdown = layer_animation::Object(ui->animation123Go.get())) countdown->SetActive(false);
+  if (GameUi* ui = gameUi.get(); ui && ui->animation123Go) ui->animation123Go->gameObject().SetActive(false);
   SetScore(0);
   SetKiller(0);
   SetIsLose(false);
@@ -209,9 +209,9 @@ void GameManager::StartMove() {
 engine::Routine GameManager::Countdown() {
   if (GameUi* ui = gameUi.get()) {
     if (UiPlay* play = ui->uiPlay.get(); play && play->slideToPlay) play->slideToPlay->SetActive(false);
-    if (engine::GameObject* countdown = layer_animation::Object(ui->animation123Go.get())) {
-      countdown->SetActive(true);
-      layer_animation::Play(ui->animation123Go.get());
+    if (engine::Animation* countdown = ui->animation123Go.get()) {
+      countdown->gameObject().SetActive(true);
+      countdown->Play();
     }
   }
   if (SpawnerInPolygon* placer = spawner.get()) {
@@ -228,8 +228,7 @@ engine::Routine GameManager::Countdown() {
   }
   StarLevel(minions, 0);
   co_await engine::WaitForSeconds{0.666f};
-  if (GameUi* ui = gameUi.get())
-    if (engine::GameObject* countdown = layer_animation::Object(ui->animation123Go.get())) countdown->SetActive(false);
+  if (GameUi* ui = gameUi.get(); ui && ui->animation123Go) ui->animation123Go->gameObject().SetActive(false);
   co_await engine::NextFrame{};
   _onUpdate = false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
@@ -41,7 +42,7 @@ void GameUi::SetKilleCount(int value) {
 void GameUi::Start() { Init(); }
 
 void GameUi::Init() {
-  if (engine::GameObject* countdown = layer_animation::Object(animation123Go.get())) countdown->SetActive(false);
+  if (animation123Go) animation123Go->gameObject().SetActive(false);
   if (uiPlay) uiPlay->OpenUi();
   if (uiWin) uiWin->CloseUi();
 }
@@ -73,10 +74,10 @@ engine::Routine GameUi::BlackFlash(Transition kind) {
   if (_update) co_return;
   _update = true;
   float half = 0;
-  if (engine::GameObject* flash = layer_animation::Object(_animationBlackFlashT.get())) {
-    flash->SetActive(true);
-    layer_animation::Play(_animationBlackFlashT.get());
-    half = layer_animation::ClipLength(_animationBlackFlashT.get()) * 0.5f;
+  if (engine::Animation* flash = _animationBlackFlashT.get()) {
+    flash->gameObject().SetActive(true);
+    flash->Play();
+    half = flash->clipLength() * 0.5f;
   }
   co_await engine::WaitForSeconds{half};
   if (uiPlay) uiPlay->OpenUi();

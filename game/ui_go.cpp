@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
-#include "game/ui_base_layer.h"
+#include "engine/anim/animation.h"
 
 namespace discarena {
 
@@ -19,12 +19,13 @@ void UIGo::NextGo() {
 }
 
 void UIGo::Awake() {
-  engine::Animation* animation = layer_animation::Find(&gameObject());
+  auto* animation = GetComponent<engine::Animation>();
+  if (!animation) return;
   engine::Ref<UIGo> self(this);
-  layer_animation::OnEvent(animation, "ResetGo", [self] {
+  animation->AddEventHandler("ResetGo", [self](const engine::AnimationEvent&) {
     if (self) self->ResetGo();
   });
-  layer_animation::OnEvent(animation, "NextGo", [self] {
+  animation->AddEventHandler("NextGo", [self](const engine::AnimationEvent&) {
     if (self) self->NextGo();
   });
 }

@@ -1,12 +1,12 @@
 #include "game/ui_particle_parent.h"
 
 #include "behaviours/timed_motion.h"
+#include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
 #include "engine/platform/haptics.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
-#include "game/ui_base_layer.h"
 
 namespace discarena {
 
@@ -54,9 +54,9 @@ engine::GameObject* UiParticleParent::CreatParticleIU(const engine::Prefab& gene
 // Kill icons pulse their own counter when it has a pulse; every other flight pulses the gems'.
 engine::Routine UiParticleParent::Land(engine::Ref<engine::GameObject> icon, engine::Ref<engine::Transform> target) {
   co_await engine::WaitForSeconds{diamondFxDuration};
-  engine::Animation* pulse = target ? layer_animation::Find(&target->gameObject()) : nullptr;
-  if (!pulse && gemTarget) pulse = layer_animation::Find(&gemTarget->gameObject());
-  layer_animation::Play(pulse);
+  engine::Animation* pulse = target ? target->gameObject().GetComponent<engine::Animation>() : nullptr;
+  if (!pulse && gemTarget) pulse = gemTarget->gameObject().GetComponent<engine::Animation>();
+  if (pulse) pulse->Play();
   co_await engine::WaitForEndOfFrame{};
   engine::Haptics::Peek();
   if (icon) {

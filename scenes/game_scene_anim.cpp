@@ -58,10 +58,7 @@ engine::Ref<engine::Animation> AddSizeUpAnimation(engine::GameObject& banner) {
 }
 
 engine::Ref<engine::Animation> AddFlashAnimation(engine::GameObject& flash) {
-  auto clip = std::make_shared<AnimationClip>("BlackFlash", kFlashLength);
-  clip->AddKeys(kFlashAlphaCarrier, CurveChannel::LocalScale,
-                {{0.0f, {0, 1, 1}}, {kFlashLength * 0.5f, {1, 1, 1}}, {kFlashLength, {0, 1, 1}}});
-  return Attach(flash, std::move(clip), false);
+  return Attach(flash, std::make_shared<AnimationClip>("BlackFlash", kFlashLength), false);
 }
 
 void AddHintSway(engine::GameObject& finger) {

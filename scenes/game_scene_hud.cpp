@@ -3,10 +3,12 @@
 // screens with one big button each, the reward icons' layer, the off-screen pointers, the
 // touch pad's stick and the black flash over everything.
 
+#include <cmath>
 #include <functional>
 
 #include "arena/window_quest_pointer.h"
 #include "combat/touch_pad.h"
+#include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/button.h"
@@ -46,15 +48,19 @@ constexpr Color kReplay = Color::FromRgb(0xFF, 0x8A, 0x3D);
 constexpr Color kCard = Color::FromRgb(0x2A, 0x2F, 0x4F, 0xF2);
 constexpr float kStickWidth = 240;  // canvas units
 
-// The black flash: its opacity is the x scale of the child the flash animation drives.
+// The black flash: opaque at the middle of its clip, clear at both ends and while it rests.
 class FlashFader : public engine::Component {
  public:
   engine::Ref<Image> image;
-  engine::Ref<Transform> carrier;
+  engine::Ref<engine::Animation> animation;
   void LateUpdate() override {
-    if (!image || !carrier) return;
+    if (!image || !animation) return;
+    const engine::AnimationState* state = animation->GetState("BlackFlash");
+    float alpha = 0;
+    if (state && state->playing && state->length() > 0)
+      alpha = 1 - std::fabs(2 * engine::Mathf::Clamp01(state->time / state->length()) - 1);
     Color color = image->color();
-    color.a = engine::Mathf::Clamp01(carrier->localScale().x);
+    color.a = alpha;
     image->SetColor(color);
   }
 };
@@ -337,12 +343,10 @@ void BuildPause(engine::World& world, Transform& top, UiPlay& play, GameUi& ui, 
 void BuildFlash(engine::World& world, Transform& top, GameUi& ui) {
   RectTransform* flash = Stretch(world, "BlackFlash", top);
   Image* black = Picture(flash->gameObject(), nullptr, Color(0, 0, 0, 0));
-  GameObject* carrier = world.CreateGameObject(kFlashAlphaCarrier, &flash->transform());
-  carrier->transform().SetLocalScale({0, 1, 1});
+  ui._animationBlackFlashT = AddFlashAnimation(flash->gameObject());
   auto* fader = flash->gameObject().AddComponent<FlashFader>();
   fader->image = black;
-  fader->carrier = &carrier->transform();
-  ui._animationBlackFlashT = AddFlashAnimation(flash->gameObject());
+  fader->animation = ui._animationBlackFlashT;
 }
 
 }  // namespace

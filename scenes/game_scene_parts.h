@@ -1,7 +1,6 @@
 #pragma once
-// Pieces of the game scene shared by its source files: the HUD layout, its animations (in a
-// file of their own: the animation and drawing headers cannot meet in one file), the minion
-// templates and the camera rig.
+// Pieces of the game scene shared by its source files: the HUD layout, its animation clips, the
+// minion templates.
 
 #include <string>
 
@@ -24,8 +23,6 @@ namespace game_scene_parts {
 inline constexpr float kCountdownLength = 2.666f;
 // Seconds of the black flash; fully black at half.
 inline constexpr float kFlashLength = 0.5f;
-// Name of the child whose x scale carries the flash's opacity (0..1).
-inline constexpr const char* kFlashAlphaCarrier = "Alpha";
 
 // The countdown: a pop of the object's scale on every beat, ResetGo at 0 and NextGo on the
 // three beats after it.
@@ -34,7 +31,7 @@ engine::Ref<engine::Animation> AddCountdownAnimation(engine::GameObject& countdo
 engine::Ref<engine::Animation> AddPulseAnimation(engine::GameObject& target);
 // The "size up" banner: pops in, holds, shrinks away.
 engine::Ref<engine::Animation> AddSizeUpAnimation(engine::GameObject& banner);
-// The black flash: the opacity carrier's x scale rises to 1 at half the clip and falls back.
+// The black flash's clip; the flash is fully black at half its length.
 engine::Ref<engine::Animation> AddFlashAnimation(engine::GameObject& flash);
 // The hint's finger sways left and right, looping.
 void AddHintSway(engine::GameObject& finger);

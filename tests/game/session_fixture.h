@@ -58,7 +58,7 @@ class CountingVibrator : public engine::HapticsDevice {
   int* pulses_;
 };
 
-// Clips made in their own file (the animation and drawing headers cannot meet in one file).
+// A clip of `length` seconds with events, played on demand.
 engine::Ref<engine::Animation> AddClip(engine::GameObject& object, const std::string& name, float length,
                            const std::vector<std::pair<float, std::string>>& events);
 
