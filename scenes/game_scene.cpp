@@ -25,6 +25,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "events/application_graph.h"
 #include "events/game_event_sender.h"
+#include "behaviours/lifetime.h"
 #include "behaviours/prop_motion.h"
 #include "game/audio_manager.h"
 #include "game/autoplay.h"
@@ -232,6 +233,8 @@ void HookLevelPreparation(GameScene& scene) {
 
 GameScene BuildGameScene(engine::World& world, const GameSceneOptions& options) {
   GameScene scene;
+  // Props that take children with them ask the session whether the game is quitting.
+  ChildrenDetach::SetGameQuitQuery(&GameManager::GameQuit);
   if (options.withAnalytics) {
     AnalyticsOptions analytics;
     analytics.eventEndpoint = options.eventEndpoint;
