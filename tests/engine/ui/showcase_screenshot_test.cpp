@@ -15,12 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "scenes/showcase_scene.h"
-
-// Mesa's drivers keep allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libGLX_mesa\nleak:libEGL_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n"
-         "leak:libX11\nleak:libSDL2\nleak:dri\nleak:libglapi\n";
-}
+#include "tests/engine/render/graphics_driver_leaks.h"
 
 namespace engine::ui {
 namespace {
@@ -42,6 +37,7 @@ float Distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g -
 class ShowcaseScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::KeepGraphicsDriversLoaded();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     dir_ = std::filesystem::temp_directory_path() / ("ui-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
