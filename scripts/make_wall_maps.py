@@ -246,14 +246,14 @@ def open_share(m):
     return 1 - len([c for c in near if 0 <= c[0] < m.x and 0 <= c[1] < m.y]) / (m.x * m.y)
 
 
-def make_level(number, spec):
+def make_level(number, plan):
     """The best of a few candidates: the one whose open ground is closest to the level's target
     (wide open early, cover everywhere late)."""
-    x, y = spec[0], spec[1]
+    x, y = plan[0], plan[1]
     target = 0.55 - 0.4 * (number - 1) / max(1, len(LEVELS) - 1) if x > 4 else 0.5
     best = None
     for candidate in range(8):
-        m = make_candidate(number, candidate, spec)
+        m = make_candidate(number, candidate, plan)
         score = abs(open_share(m) - target)
         if best is None or score < best[0]:
             best = (score, m)
@@ -265,8 +265,8 @@ def centred(rng, count):
     return min(count - 1, int((rng.random() + rng.random()) * 0.5 * count))
 
 
-def make_candidate(number, candidate, spec, attempts=400):
-    x, y, symmetry, pieces, reflect_share, break_share = spec
+def make_candidate(number, candidate, plan, attempts=400):
+    x, y, symmetry, pieces, reflect_share, break_share = plan
     rng = random.Random(7919 * number + 104729 * candidate + 17)
     pool = EARLY if number <= 4 else (MIDDLE if number <= 12 else LATE)
     m = Map(x, y)
@@ -330,8 +330,8 @@ def main():
     args = parser.parse_args()
     if args.check:
         sys.exit(1 if check_folder(args.folder) else 0)
-    for number, spec in enumerate(LEVELS, start=1):
-        m = make_level(number, spec)
+    for number, plan in enumerate(LEVELS, start=1):
+        m = make_level(number, plan)
         with open(os.path.join(args.folder, f"Level{number}.json"), "w") as handle:
             handle.write(m.to_json())
         print(f"Level{number}: {m.x} x {m.y}, {m.count()} walls")

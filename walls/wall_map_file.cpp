@@ -20,14 +20,14 @@ struct Fault {
   std::string text;
 };
 
-struct LayerSpec {
+struct LayerInfo {
   const char* key;
   Bool2dArray Array2DX2Cell::*member;
   int extraColumns;
   int extraRows;
 };
 
-constexpr LayerSpec kLayers[] = {
+constexpr LayerInfo kLayers[] = {
     {"array2DleftRight", &Array2DX2Cell::array2DleftRight, 1, 0},
     {"array2DUpDown", &Array2DX2Cell::array2DUpDown, 0, 1},
     {"array2DX1", &Array2DX2Cell::array2DX1, 0, 0},
@@ -107,8 +107,8 @@ std::shared_ptr<Array2DX2Cell> ReadMap(std::string_view text) {
   auto map = std::make_shared<Array2DX2Cell>();
   map->x = columns;
   map->y = rows;
-  for (const LayerSpec& spec : kLayers) {
-    (*map).*spec.member = ReadLayer(document, spec.key, columns + spec.extraColumns, rows + spec.extraRows);
+  for (const LayerInfo& entry : kLayers) {
+    (*map).*entry.member = ReadLayer(document, entry.key, columns + entry.extraColumns, rows + entry.extraRows);
   }
   return map;
 }
@@ -176,15 +176,15 @@ std::string FormatWallMap(const Array2DX2Cell& map, const std::string& file) {
   document["version"] = kWallMapVersion;
   document["x"] = map.x;
   document["y"] = map.y;
-  for (const LayerSpec& spec : kLayers) {
-    const Bool2dArray& layer = map.*spec.member;
+  for (const LayerInfo& entry : kLayers) {
+    const Bool2dArray& layer = map.*entry.member;
     auto rows = nlohmann::ordered_json::array();
     for (int j = 0; j < layer.y; ++j) {
       std::string row(std::size_t(layer.x), '0');
       for (int i = 0; i < layer.x; ++i) row[std::size_t(i)] = layer(i, j) ? '1' : '0';
       rows.push_back(std::move(row));
     }
-    document[spec.key] = std::move(rows);
+    document[entry.key] = std::move(rows);
   }
   return document.dump(2) + "\n";
 }

@@ -14,7 +14,7 @@ class BoxCollider : public Collider {
   Vector3 size() const { return size_; }
   void SetSize(Vector3 size);
 
-  detail::ShapeSpec Spec(Vector3 lossyScale) const override;
+  detail::ShapeDesc Describe(Vector3 lossyScale) const override;
 
  private:
   Vector3 center_{};

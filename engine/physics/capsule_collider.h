@@ -21,7 +21,7 @@ class CapsuleCollider : public Collider {
   int direction() const { return direction_; }
   void SetDirection(int direction);
 
-  detail::ShapeSpec Spec(Vector3 lossyScale) const override;
+  detail::ShapeDesc Describe(Vector3 lossyScale) const override;
 
  private:
   Vector3 center_{};

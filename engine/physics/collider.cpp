@@ -28,9 +28,9 @@ Rigidbody* Collider::attachedRigidbody() const {
 Vector3 Collider::ClosestPoint(Vector3 position) const {
   const Transform& t = transform();
   Quaternion rotation = t.rotation();
-  detail::ShapeSpec spec = Spec(t.lossyScale());
-  auto shape = detail::MakeShape(spec);
-  detail::PlacedShape placed{&spec, shape.get(), detail::Pose(t.position() + rotation * spec.center, rotation)};
+  detail::ShapeDesc desc = Describe(t.lossyScale());
+  auto shape = detail::MakeShape(desc);
+  detail::PlacedShape placed{&desc, shape.get(), detail::Pose(t.position() + rotation * desc.center, rotation)};
   return detail::FromBt(detail::ClosestPoint(placed, detail::ToBt(position)));
 }
 

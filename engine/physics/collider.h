@@ -33,7 +33,7 @@ class PhysicsWorld;
 enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule };
 
 // A collider's shape in world units, relative to its object's position and rotation.
-struct ShapeSpec {
+struct ShapeDesc {
   ShapeKind kind = ShapeKind::Box;
   Vector3 center;        // offset, already scaled
   Vector3 halfExtents;   // box
@@ -60,7 +60,7 @@ class Collider : public Component {
   void OnDestroy() override;
 
   // Shape in world units for a given lossy scale.
-  virtual detail::ShapeSpec Spec(Vector3 lossyScale) const = 0;
+  virtual detail::ShapeDesc Describe(Vector3 lossyScale) const = 0;
 
  protected:
   // Subclasses call this when a shape value changes; the world picks it up before the next

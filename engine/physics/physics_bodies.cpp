@@ -97,7 +97,7 @@ void PhysicsWorld::RebuildBody(BodyImpl& b) {
     compound->addChildShape(c.local, c.shape.get());
     float inner = c.innerRadius;
     b.sweepThreshold = i == 0 ? inner : std::min(b.sweepThreshold, inner);
-    b.boundRadius = std::max(b.boundRadius, float(c.local.getOrigin().length()) + OuterRadius(c.spec));
+    b.boundRadius = std::max(b.boundRadius, float(c.local.getOrigin().length()) + OuterRadius(c.desc));
   }
   if (!b.body) {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, compound.get());

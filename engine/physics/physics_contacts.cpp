@@ -97,11 +97,11 @@ void PhysicsWorld::GatherTriggers() {
     Members m0 = MembersOf(*l0), m1 = MembersOf(*l1);
     for (int x = 0; x < m0.count; ++x) {
       ColliderImpl& a = *m0.items[x];
-      PlacedShape sa{&a.spec, a.shape.get(), a.pose};
+      PlacedShape sa{&a.desc, a.shape.get(), a.pose};
       for (int y = 0; y < m1.count; ++y) {
         ColliderImpl& b = *m1.items[y];
         if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) continue;
-        if (Overlaps(sa, PlacedShape{&b.spec, b.shape.get(), b.pose})) Touch(a, b, PairKind::Trigger, nullptr, 0);
+        if (Overlaps(sa, PlacedShape{&b.desc, b.shape.get(), b.pose})) Touch(a, b, PairKind::Trigger, nullptr, 0);
       }
     }
   }

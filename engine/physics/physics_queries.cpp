@@ -70,7 +70,7 @@ struct RayCollector : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     const ObjectLink* link = filter.triggers ? SensorLink(proxy) : LinkOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
     ForAdmitted(filter, link, [&](ColliderImpl& c) {
-      PlacedShape placed{&c.spec, c.shape.get(), world.WorldPose(c)};
+      PlacedShape placed{&c.desc, c.shape.get(), world.WorldPose(c)};
       btScalar distance;
       btVector3 normal;
       if (!RayEnter(placed, origin, direction, length, distance, normal)) return;
@@ -98,7 +98,7 @@ struct SphereCollector : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     const ObjectLink* link = filter.triggers ? SensorLink(proxy) : LinkOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
     ForAdmitted(filter, link, [&](ColliderImpl& c) {
-      PlacedShape placed{&c.spec, c.shape.get(), world.WorldPose(c)};
+      PlacedShape placed{&c.desc, c.shape.get(), world.WorldPose(c)};
       if (OverlapsSphere(placed, from, radius)) return;
       btCollisionWorld::ClosestConvexResultCallback result(from, to);
       btCollisionObject* object = c.placement == Placement::Child ? c.body->body.get() : c.object.get();
@@ -179,7 +179,7 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask, b
   struct Visitor : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
       ForAdmitted(filter, SensorLink(proxy), [&](ColliderImpl& c) {
-        PlacedShape placed{&c.spec, c.shape.get(), world->WorldPose(c)};
+        PlacedShape placed{&c.desc, c.shape.get(), world->WorldPose(c)};
         if (OverlapsSphere(placed, center, radius)) found->push_back(c.owner);
       });
       return true;

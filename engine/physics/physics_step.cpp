@@ -14,7 +14,7 @@ namespace engine::detail {
 namespace {
 
 btTransform ColliderPoseNow(const ColliderImpl& c, Vector3 position, Quaternion rotation) {
-  return Pose(position + rotation * c.spec.center, rotation);
+  return Pose(position + rotation * c.desc.center, rotation);
 }
 
 // Closest solid hit of a kinematic collider's sweep. Other kinematic bodies are left to the
@@ -60,7 +60,7 @@ struct KinematicSweep : btCollisionWorld::ConvexResultCallback {
 struct SphereMoverSweep : btBroadphaseRayCallback {
   SphereMoverSweep(PhysicsWorld& w, const BodyImpl& b, const ColliderImpl& c, const PairTable& p, btVector3 start,
                    btVector3 end)
-      : world(w), mover(b), collider(c), pairs(p), from(start), radius(c.spec.radius) {
+      : world(w), mover(b), collider(c), pairs(p), from(start), radius(c.desc.radius) {
     btVector3 path = end - start;
     length = path.length();
     direction = path / length;
@@ -80,7 +80,7 @@ struct SphereMoverSweep : btBroadphaseRayCallback {
       if (world.Ignored(collider, other) || pairs.Find(PairKey(collider.id, other.id))) return;
       btScalar t;
       btVector3 n;
-      PlacedShape shape{&other.spec, other.shape.get(), other.pose};
+      PlacedShape shape{&other.desc, other.shape.get(), other.pose};
       if (SphereSweep(shape, from, radius, direction, best, t, n) && (!hit || t < best)) best = t, hit = &other, normal = n;
     };
     if (link->compound) {
@@ -162,7 +162,7 @@ void PhysicsWorld::MoveBodySensors(BodyImpl& b) {
   // the broadphase is updated only when a body leaves that.
   btScalar travel = btScalar((b.currPosition - b.prevPosition).magnitude() * 2);
   auto margin = [&](const ColliderImpl* c) {
-    btScalar size = c ? btScalar(OuterRadius(c->spec)) : btScalar(b.boundRadius);
+    btScalar size = c ? btScalar(OuterRadius(c->desc)) : btScalar(b.boundRadius);
     return btClamped(btMax(travel, size * btScalar(0.05)), btScalar(0.05), btScalar(2));
   };
   MoveSensor(b.sensor, *b.compound, b.body->getWorldTransform(), margin(nullptr));
@@ -305,7 +305,7 @@ void PhysicsWorld::SweepAgainstWorld(BodyImpl& b) {
   const btTransform& to = b.body->getWorldTransform();
   btTransform from(to.getBasis(), b.sweepFrom.getOrigin());  // the sweep is a straight slide
   for (ColliderImpl* c : b.solids) {
-    if (c->spec.kind == ShapeKind::Sphere) {
+    if (c->desc.kind == ShapeKind::Sphere) {
       btVector3 start = (from * c->local).getOrigin(), end = (to * c->local).getOrigin();
       if ((end - start).length2() <= SIMD_EPSILON) continue;
       SphereMoverSweep sweep(*this, b, *c, pairs_, start, end);

@@ -97,7 +97,7 @@ btTransform TransformPose(const Transform& t) { return Pose(t.position(), t.rota
 btTransform ColliderPose(const ColliderImpl& c) {
   const Transform& t = c.owner->transform();
   Quaternion rotation = t.rotation();
-  return Pose(t.position() + rotation * c.spec.center, rotation);
+  return Pose(t.position() + rotation * c.desc.center, rotation);
 }
 
 PhysicsWorld* WorldOf(GameObject& object) { return &object.world().GetOrAddSystem<PhysicsSystem>().impl(); }
@@ -318,10 +318,10 @@ BodyImpl* PhysicsWorld::FindBody(ColliderImpl& c) const {
 
 void PhysicsWorld::BuildShape(ColliderImpl& c) {
   Vector3 scale = c.owner->transform().lossyScale();
-  c.spec = c.owner->Spec(scale);
-  c.shape = MakeShape(c.spec);
+  c.desc = c.owner->Describe(scale);
+  c.shape = MakeShape(c.desc);
   c.shape->setUserPointer(&c);
-  c.innerRadius = InnerRadius(c.spec);
+  c.innerRadius = InnerRadius(c.desc);
   c.lastScale = scale;
   c.shapeDirty = false;
 }

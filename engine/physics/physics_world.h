@@ -67,7 +67,7 @@ struct ColliderImpl {
   PhysicsWorld* world = nullptr;
   std::uint32_t id;
   std::unique_ptr<btConvexShape> shape;
-  ShapeSpec spec;                             // world units
+  ShapeDesc desc;                             // world units
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers (triggers only hold a pose)
   btBroadphaseProxy* sensor = nullptr;        // in the sensor broadphase
   ObjectLink link;

@@ -16,9 +16,9 @@ struct Segment {
 };
 
 Segment CoreSegment(const PlacedShape& s) {
-  btVector3 axis = s.pose.getBasis().getColumn(s.spec->axis);
+  btVector3 axis = s.pose.getBasis().getColumn(s.desc->axis);
   btVector3 c = s.pose.getOrigin();
-  btScalar h = s.spec->halfHeight;
+  btScalar h = s.desc->halfHeight;
   return {c - axis * h, c + axis * h};
 }
 
@@ -60,26 +60,26 @@ btScalar SegmentDistance2(const Segment& s1, const Segment& s2) {
 
 btVector3 ClosestInBox(const PlacedShape& box, const btVector3& point) {
   btVector3 local = box.pose.invXform(point);
-  const Vector3& h = box.spec->halfExtents;
+  const Vector3& h = box.desc->halfExtents;
   local.setValue(btClamped(local.x(), btScalar(-h.x), btScalar(h.x)), btClamped(local.y(), btScalar(-h.y), btScalar(h.y)),
                  btClamped(local.z(), btScalar(-h.z), btScalar(h.z)));
   return box.pose * local;
 }
 
 bool SphereOverlap(const PlacedShape& shape, const btVector3& center, btScalar radius) {
-  switch (shape.spec->kind) {
+  switch (shape.desc->kind) {
     case ShapeKind::Sphere: {
-      btScalar r = shape.spec->radius + radius;
+      btScalar r = shape.desc->radius + radius;
       return (shape.pose.getOrigin() - center).length2() <= r * r;
     }
     case ShapeKind::Capsule: {
-      btScalar r = shape.spec->radius + radius;
+      btScalar r = shape.desc->radius + radius;
       return (ClosestOnSegment(CoreSegment(shape), center) - center).length2() <= r * r;
     }
     case ShapeKind::Box: {
       // In the box's frame: distances keep, and the clamp is per axis.
       btVector3 local = (center - shape.pose.getOrigin()) * shape.pose.getBasis();
-      const Vector3& h = shape.spec->halfExtents;
+      const Vector3& h = shape.desc->halfExtents;
       btScalar dx = btMax(btFabs(local.x()) - h.x, btScalar(0));
       btScalar dy = btMax(btFabs(local.y()) - h.y, btScalar(0));
       btScalar dz = btMax(btFabs(local.z()) - h.z, btScalar(0));
@@ -115,7 +115,7 @@ bool RayBox(const PlacedShape& box, const btVector3& from, const btVector3& dire
             btVector3& normal) {
   btVector3 o = box.pose.invXform(from);
   btVector3 d = box.pose.getBasis().transpose() * direction;
-  const Vector3& h = box.spec->halfExtents;
+  const Vector3& h = box.desc->halfExtents;
   btScalar half[3] = {h.x, h.y, h.z};
   btScalar near = -BT_LARGE_FLOAT, far = BT_LARGE_FLOAT;
   int axis = -1;
@@ -141,7 +141,7 @@ bool RayBox(const PlacedShape& box, const btVector3& from, const btVector3& dire
 bool RayCapsule(const PlacedShape& capsule, const btVector3& from, const btVector3& direction, btScalar& distance,
                 btVector3& normal) {
   Segment core = CoreSegment(capsule);
-  btScalar r = capsule.spec->radius;
+  btScalar r = capsule.desc->radius;
   btVector3 axis = core.q - core.p;
   btScalar length = axis.length();
   axis = length > SIMD_EPSILON ? axis / length : btVector3(0, 1, 0);
@@ -180,7 +180,7 @@ bool SweepBox(const PlacedShape& box, const btVector3& from, btScalar radius, co
               btScalar& distance, btVector3& normal) {
   btVector3 o = box.pose.invXform(from);
   btVector3 d = direction * box.pose.getBasis();
-  const Vector3& hv = box.spec->halfExtents;
+  const Vector3& hv = box.desc->halfExtents;
   btVector3 h(hv.x, hv.y, hv.z);
   btScalar near = -BT_LARGE_FLOAT, far = BT_LARGE_FLOAT;
   for (int i = 0; i < 3; ++i) {
@@ -215,7 +215,7 @@ bool SweepBox(const PlacedShape& box, const btVector3& from, btScalar radius, co
       a[j] = b[j] = p[j] > 0 ? h[j] : -h[j];
       a[k] = -h[k];
       b[k] = h[k];
-      ShapeSpec edge;
+      ShapeDesc edge;
       edge.kind = ShapeKind::Capsule;
       edge.radius = float(radius);
       edge.halfHeight = float(h[k]);
@@ -241,13 +241,13 @@ bool SphereSweep(const PlacedShape& a, const btVector3& from, btScalar radius, c
                  btScalar maxLength, btScalar& distance, btVector3& normal) {
   if (OverlapsSphere(a, from, radius)) return false;
   bool hit = false;
-  switch (a.spec->kind) {
+  switch (a.desc->kind) {
     case ShapeKind::Sphere:
-      hit = RaySphere(a.pose.getOrigin(), a.spec->radius + radius, from, direction, distance);
+      hit = RaySphere(a.pose.getOrigin(), a.desc->radius + radius, from, direction, distance);
       if (hit) normal = (from + direction * distance - a.pose.getOrigin()).safeNormalize();
       break;
     case ShapeKind::Capsule: {
-      ShapeSpec grown = *a.spec;
+      ShapeDesc grown = *a.desc;
       grown.radius += float(radius);
       hit = RayCapsule(PlacedShape{&grown, a.shape, a.pose}, from, direction, distance, normal);
       break;
@@ -263,9 +263,9 @@ bool RayEnter(const PlacedShape& a, const btVector3& from, const btVector3& dire
               btScalar& distance, btVector3& normal) {
   if (ContainsPoint(a, from)) return false;
   bool hit = false;
-  switch (a.spec->kind) {
+  switch (a.desc->kind) {
     case ShapeKind::Sphere:
-      hit = RaySphere(a.pose.getOrigin(), a.spec->radius, from, direction, distance);
+      hit = RaySphere(a.pose.getOrigin(), a.desc->radius, from, direction, distance);
       if (hit) normal = (from + direction * distance - a.pose.getOrigin()).safeNormalize();
       break;
     case ShapeKind::Box:
@@ -278,20 +278,20 @@ bool RayEnter(const PlacedShape& a, const btVector3& from, const btVector3& dire
   return hit && distance <= maxLength;
 }
 
-std::unique_ptr<btConvexShape> MakeShape(const ShapeSpec& spec) {
-  switch (spec.kind) {
+std::unique_ptr<btConvexShape> MakeShape(const ShapeDesc& desc) {
+  switch (desc.kind) {
     case ShapeKind::Sphere:
-      return std::make_unique<btSphereShape>(std::max(btScalar(spec.radius), kMinSize));
+      return std::make_unique<btSphereShape>(std::max(btScalar(desc.radius), kMinSize));
     case ShapeKind::Capsule: {
-      btScalar radius = std::max(btScalar(spec.radius), kMinSize);
-      btScalar height = btScalar(spec.halfHeight) * 2;
-      if (spec.axis == 0) return std::make_unique<btCapsuleShapeX>(radius, height);
-      if (spec.axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, height);
+      btScalar radius = std::max(btScalar(desc.radius), kMinSize);
+      btScalar height = btScalar(desc.halfHeight) * 2;
+      if (desc.axis == 0) return std::make_unique<btCapsuleShapeX>(radius, height);
+      if (desc.axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, height);
       return std::make_unique<btCapsuleShape>(radius, height);
     }
     case ShapeKind::Box: {
-      btVector3 half(std::max(btScalar(spec.halfExtents.x), kMinSize), std::max(btScalar(spec.halfExtents.y), kMinSize),
-                     std::max(btScalar(spec.halfExtents.z), kMinSize));
+      btVector3 half(std::max(btScalar(desc.halfExtents.x), kMinSize), std::max(btScalar(desc.halfExtents.y), kMinSize),
+                     std::max(btScalar(desc.halfExtents.z), kMinSize));
       auto box = std::make_unique<btBoxShape>(half);
       // The margin lies inside the box; a thin box needs a thinner one.
       box->setMargin(std::min(kBoxMargin, half[half.minAxis()] * btScalar(0.5)));
@@ -301,25 +301,25 @@ std::unique_ptr<btConvexShape> MakeShape(const ShapeSpec& spec) {
   return nullptr;
 }
 
-float InnerRadius(const ShapeSpec& spec) {
-  switch (spec.kind) {
+float InnerRadius(const ShapeDesc& desc) {
+  switch (desc.kind) {
     case ShapeKind::Sphere:
     case ShapeKind::Capsule:
-      return spec.radius;
+      return desc.radius;
     case ShapeKind::Box:
-      return std::min({spec.halfExtents.x, spec.halfExtents.y, spec.halfExtents.z});
+      return std::min({desc.halfExtents.x, desc.halfExtents.y, desc.halfExtents.z});
   }
   return 0;
 }
 
-float OuterRadius(const ShapeSpec& spec) {
-  switch (spec.kind) {
+float OuterRadius(const ShapeDesc& desc) {
+  switch (desc.kind) {
     case ShapeKind::Sphere:
-      return spec.radius;
+      return desc.radius;
     case ShapeKind::Capsule:
-      return spec.radius + spec.halfHeight;
+      return desc.radius + desc.halfHeight;
     case ShapeKind::Box:
-      return spec.halfExtents.magnitude();
+      return desc.halfExtents.magnitude();
   }
   return 0;
 }
@@ -329,43 +329,43 @@ bool OverlapsSphere(const PlacedShape& a, const btVector3& center, btScalar radi
 }
 
 bool Overlaps(const PlacedShape& a, const PlacedShape& b) {
-  ShapeKind ka = a.spec->kind, kb = b.spec->kind;
-  if (ka == ShapeKind::Sphere) return SphereOverlap(b, a.pose.getOrigin(), a.spec->radius);
-  if (kb == ShapeKind::Sphere) return SphereOverlap(a, b.pose.getOrigin(), b.spec->radius);
+  ShapeKind ka = a.desc->kind, kb = b.desc->kind;
+  if (ka == ShapeKind::Sphere) return SphereOverlap(b, a.pose.getOrigin(), a.desc->radius);
+  if (kb == ShapeKind::Sphere) return SphereOverlap(a, b.pose.getOrigin(), b.desc->radius);
   if (ka == ShapeKind::Capsule && kb == ShapeKind::Capsule) {
-    btScalar r = a.spec->radius + b.spec->radius;
+    btScalar r = a.desc->radius + b.desc->radius;
     return SegmentDistance2(CoreSegment(a), CoreSegment(b)) <= r * r;
   }
   return GjkOverlap(a, b);
 }
 
 bool ContainsPoint(const PlacedShape& a, const btVector3& point) {
-  switch (a.spec->kind) {
+  switch (a.desc->kind) {
     case ShapeKind::Box: {
       btVector3 local = a.pose.invXform(point);
-      const Vector3& h = a.spec->halfExtents;
+      const Vector3& h = a.desc->halfExtents;
       return btFabs(local.x()) < h.x && btFabs(local.y()) < h.y && btFabs(local.z()) < h.z;
     }
     case ShapeKind::Sphere:
-      return (a.pose.getOrigin() - point).length2() < btScalar(a.spec->radius) * a.spec->radius;
+      return (a.pose.getOrigin() - point).length2() < btScalar(a.desc->radius) * a.desc->radius;
     case ShapeKind::Capsule:
-      return (ClosestOnSegment(CoreSegment(a), point) - point).length2() < btScalar(a.spec->radius) * a.spec->radius;
+      return (ClosestOnSegment(CoreSegment(a), point) - point).length2() < btScalar(a.desc->radius) * a.desc->radius;
   }
   return false;
 }
 
 btVector3 ClosestPoint(const PlacedShape& a, const btVector3& point) {
   if (ContainsPoint(a, point)) return point;
-  switch (a.spec->kind) {
+  switch (a.desc->kind) {
     case ShapeKind::Box:
       return ClosestInBox(a, point);
     case ShapeKind::Sphere: {
       btVector3 d = point - a.pose.getOrigin();
-      return a.pose.getOrigin() + d.normalized() * a.spec->radius;
+      return a.pose.getOrigin() + d.normalized() * a.desc->radius;
     }
     case ShapeKind::Capsule: {
       btVector3 core = ClosestOnSegment(CoreSegment(a), point);
-      return core + (point - core).normalized() * a.spec->radius;
+      return core + (point - core).normalized() * a.desc->radius;
     }
   }
   return point;

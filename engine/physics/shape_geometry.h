@@ -12,16 +12,16 @@ namespace engine::detail {
 
 // A collider's shape placed in the world.
 struct PlacedShape {
-  const ShapeSpec* spec;
+  const ShapeDesc* desc;
   const btConvexShape* shape;
   btTransform pose;  // centre included
 };
 
-std::unique_ptr<btConvexShape> MakeShape(const ShapeSpec& spec);
+std::unique_ptr<btConvexShape> MakeShape(const ShapeDesc& desc);
 // Half the thinnest width of the shape, world units.
-float InnerRadius(const ShapeSpec& spec);
+float InnerRadius(const ShapeDesc& desc);
 // Radius of a sphere about the shape's centre that encloses it.
-float OuterRadius(const ShapeSpec& spec);
+float OuterRadius(const ShapeDesc& desc);
 
 bool Overlaps(const PlacedShape& a, const PlacedShape& b);
 bool OverlapsSphere(const PlacedShape& a, const btVector3& center, btScalar radius);

@@ -25,12 +25,12 @@ void BoxCollider::SetSize(Vector3 size) {
   ShapeChanged();
 }
 
-detail::ShapeSpec BoxCollider::Spec(Vector3 lossyScale) const {
-  detail::ShapeSpec spec;
-  spec.kind = detail::ShapeKind::Box;
-  spec.center = Vector3::Scale(center_, lossyScale);
-  spec.halfExtents = Abs(Vector3::Scale(size_, lossyScale)) * 0.5f;
-  return spec;
+detail::ShapeDesc BoxCollider::Describe(Vector3 lossyScale) const {
+  detail::ShapeDesc desc;
+  desc.kind = detail::ShapeKind::Box;
+  desc.center = Vector3::Scale(center_, lossyScale);
+  desc.halfExtents = Abs(Vector3::Scale(size_, lossyScale)) * 0.5f;
+  return desc;
 }
 
 void SphereCollider::SetCenter(Vector3 center) {
@@ -45,12 +45,12 @@ void SphereCollider::SetRadius(float radius) {
   ShapeChanged();
 }
 
-detail::ShapeSpec SphereCollider::Spec(Vector3 lossyScale) const {
-  detail::ShapeSpec spec;
-  spec.kind = detail::ShapeKind::Sphere;
-  spec.center = Vector3::Scale(center_, lossyScale);
-  spec.radius = std::max(radius_, 0.0f) * MaxOf(Abs(lossyScale));
-  return spec;
+detail::ShapeDesc SphereCollider::Describe(Vector3 lossyScale) const {
+  detail::ShapeDesc desc;
+  desc.kind = detail::ShapeKind::Sphere;
+  desc.center = Vector3::Scale(center_, lossyScale);
+  desc.radius = std::max(radius_, 0.0f) * MaxOf(Abs(lossyScale));
+  return desc;
 }
 
 void CapsuleCollider::SetCenter(Vector3 center) {
@@ -77,17 +77,17 @@ void CapsuleCollider::SetDirection(int direction) {
   ShapeChanged();
 }
 
-detail::ShapeSpec CapsuleCollider::Spec(Vector3 lossyScale) const {
+detail::ShapeDesc CapsuleCollider::Describe(Vector3 lossyScale) const {
   Vector3 scale = Abs(lossyScale);
   float along = scale[direction_];
   float across = std::max(scale[(direction_ + 1) % 3], scale[(direction_ + 2) % 3]);
-  detail::ShapeSpec spec;
-  spec.kind = detail::ShapeKind::Capsule;
-  spec.center = Vector3::Scale(center_, lossyScale);
-  spec.radius = std::max(radius_, 0.0f) * across;
-  spec.halfHeight = std::max(height_ * along * 0.5f - spec.radius, 0.0f);
-  spec.axis = direction_;
-  return spec;
+  detail::ShapeDesc desc;
+  desc.kind = detail::ShapeKind::Capsule;
+  desc.center = Vector3::Scale(center_, lossyScale);
+  desc.radius = std::max(radius_, 0.0f) * across;
+  desc.halfHeight = std::max(height_ * along * 0.5f - desc.radius, 0.0f);
+  desc.axis = direction_;
+  return desc;
 }
 
 }  // namespace engine

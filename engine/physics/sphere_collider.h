@@ -14,7 +14,7 @@ class SphereCollider : public Collider {
   float radius() const { return radius_; }
   void SetRadius(float radius);
 
-  detail::ShapeSpec Spec(Vector3 lossyScale) const override;
+  detail::ShapeDesc Describe(Vector3 lossyScale) const override;
 
  private:
   Vector3 center_{};
