@@ -85,18 +85,23 @@ void GameEventSender::SendFinishAllLevelsEvent() {
   SendValue("finish_game", value);
 }
 
+// The level's running state, in the order the progress and score events carry it.
+static void AddLevelState(engine::ValueMap& value, ProtoDataManager& stats) {
+  value.Add(GameEventSender::valueLevelObstacle, stats.GetLevelNbObstacle());
+  value.Add(GameEventSender::valueLevelBonus, stats.GetLevelNbBonus());
+  value.Add(Keys::TotalSoftCurrency, stats.GetSoftCurrencyBalance());
+  value.Add(GameEventSender::valuefps, stats.GetFps());
+  value.Add(Keys::TotalAppTime, stats.GetTotalAppTime());
+  value.Add(GameEventSender::valueLevelTime, stats.GetCurrentLevelTime());
+}
+
 void GameEventSender::SendLevelProgressChangeEvent(std::int32_t levelId, float progress) {
   ProtoDataManager& stats = Statistics();
   stats.SetLevelProgress(progress);
   engine::ValueMap value;
   value.Add(valueLevelId, levelId);
   value.Add(valueLevelProgress, stats.GetLevelProgress());
-  value.Add(valueLevelObstacle, stats.GetLevelNbObstacle());
-  value.Add(valueLevelBonus, stats.GetLevelNbBonus());
-  value.Add(Keys::TotalSoftCurrency, stats.GetSoftCurrencyBalance());
-  value.Add(valuefps, stats.GetFps());
-  value.Add(Keys::TotalAppTime, stats.GetTotalAppTime());
-  value.Add(valueLevelTime, stats.GetCurrentLevelTime());
+  AddLevelState(value, stats);
   SendValue("level_progress_change", value);
 }
 
@@ -106,12 +111,7 @@ void GameEventSender::SendLevelScoreChangeEvent(std::int32_t levelId, std::int32
   engine::ValueMap value;
   value.Add(valueLevelId, levelId);
   value.Add(valueLevelScore, stats.GetLevelScore());
-  value.Add(valueLevelObstacle, stats.GetLevelNbObstacle());
-  value.Add(valueLevelBonus, stats.GetLevelNbBonus());
-  value.Add(Keys::TotalSoftCurrency, stats.GetSoftCurrencyBalance());
-  value.Add(valuefps, stats.GetFps());
-  value.Add(Keys::TotalAppTime, stats.GetTotalAppTime());
-  value.Add(valueLevelTime, stats.GetCurrentLevelTime());
+  AddLevelState(value, stats);
   SendValue("level_score_change", value);
 }
 
