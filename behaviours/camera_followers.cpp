@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"

@@ -4,7 +4,7 @@
 
 #include "combat/player.h"
 #include "combat/session_hooks.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/transform.h"

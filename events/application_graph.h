@@ -10,8 +10,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "events/coroutine_launcher.h"
-#include "events/fps_manager.h"
+#include "stats/coroutine_launcher.h"
+#include "stats/fps_manager.h"
 #include "stats/log_level.h"
 
 namespace discarena {

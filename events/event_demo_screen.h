@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/notification.h"
 #include "engine/core/object.h"
-#include "events/fps_manager.h"
+#include "stats/fps_manager.h"
 
 namespace engine::ui {
 class Button;

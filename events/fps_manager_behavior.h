@@ -8,7 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/notification.h"
-#include "events/fps_manager.h"
+#include "stats/fps_manager.h"
 
 namespace discarena {
 

@@ -11,7 +11,7 @@
 #include "combat/minion.h"
 #include "combat/player.h"
 #include "combat/touch_pad.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"

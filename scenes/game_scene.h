@@ -9,8 +9,10 @@
 // waits on the start camera with the slide-to-play hint until the first drag.
 //
 //   engine::World world;
-//   discarena::GameOptions options;            // a window; options.app.headless for none
-//   return discarena::RunGame(world, options);  // plays until the window closes
+//   engine::App app(appOptions, world);
+//   app.Open();
+//   discarena::BuildGameScene(world);
+//   return app.Run();  // plays until the window closes
 
 #include <cstdint>
 #include <iosfwd>
@@ -36,12 +38,6 @@ class GameUi;
 class TouchPad;
 class Window_QuestPointer;
 
-struct GameOptions {
-  engine::AppOptions app;      // window or headless, frame limit, fixed fps, seed, screenshot
-  std::string eventEndpoint;   // replaces the settings' events endpoint when not empty
-  int autoplayLevels = 0;      // levels the bot plays; 0 lets a person play
-};
-
 // Handles into a built game scene.
 struct GameScene {
   LevelScene level;
@@ -66,18 +62,5 @@ struct GameSceneOptions {
 // Builds the game scene into the world's active scene. Open the app first: the HUD is laid out
 // for the screen it finds. The level is prepared on the first frame.
 GameScene BuildGameScene(engine::World& world, const GameSceneOptions& options = {});
-
-// Opens the app on `world` (window or headless), builds the game scene and runs it until the
-// window closes, the frame limit or the screenshot; with autoplayLevels the bot plays that many
-// levels and prints its report to standard output. Returns the process exit code.
-int RunGame(engine::World& world, const GameOptions& options);
-
-// The bot plays `options.autoplayLevels` levels (window or headless) and writes one line per
-// level and a total line to `out`. Returns 0 when every level ended won or lost, 1 when one
-// stalled or the app could not open.
-int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& out);
-
-// Peak resident memory of the process so far, in megabytes (0 when unknown).
-double PeakMemoryMegabytes();
 
 }  // namespace discarena

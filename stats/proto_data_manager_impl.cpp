@@ -6,8 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/precondition.h"
-#include "events/coroutine_launcher.h"
-#include "events/fps_manager.h"
+#include "stats/coroutine_launcher.h"
+#include "stats/fps_manager.h"
 #include "stats/proto_data_constants.h"
 #include "stats/proto_data_storage.h"
 #include "stats/proto_time_manager.h"

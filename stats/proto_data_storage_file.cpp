@@ -7,7 +7,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
 #include "engine/serial/nrbf_layouts.h"
-#include "events/coroutine_launcher.h"
+#include "stats/coroutine_launcher.h"
 
 namespace discarena {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/discarena/options.h"
+#include "apps/discarena/run_game.h"
 #include "engine/app/app.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
@@ -73,7 +74,6 @@ int RunLevel(const discarena::Options& options, std::uint64_t seed) {
   game.app = AppOptionsFrom(options, seed);
   game.eventEndpoint = options.eventEndpoint;
   game.autoplayLevels = options.autoplay;
-  if (options.autoplay > 0) return discarena::RunAutoplay(world, game, std::cout);
   return discarena::RunGame(world, game);
 }
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/app/screenshot.h"
 #include "engine/app/window.h"
 #include "engine/core/log.h"

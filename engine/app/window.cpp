@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 //
 // Screen space (UI quads, viewports, clip rects) is in pixels of the drawable with the origin at
 // the bottom-left corner and y up, the same convention as Camera::WorldToScreenPoint and the
-// pointer events of engine/app/input.h.
+// pointer events of engine/core/input.h.
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/component.h"
 #include "engine/core/notification.h"
 #include "engine/core/object.h"

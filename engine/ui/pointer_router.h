@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_events.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/render/frame_packet.h"
 #include "engine/ui/pointer_router.h"

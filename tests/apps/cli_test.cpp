@@ -62,7 +62,7 @@ TEST(Cli, HelpListsTheOptions) {
 #include <fstream>
 #include <iterator>
 
-#include "tests/events/event_collector.h"
+#include "tests/support/event_collector.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "behaviours/camera_followers.h"
 #include "behaviours/prop_motion.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"

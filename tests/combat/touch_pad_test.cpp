@@ -12,7 +12,7 @@
 #include "combat/player.h"
 #include "combat/session_hooks.h"
 #include "combat/touch_pad.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/transform.h"

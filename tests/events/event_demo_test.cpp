@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

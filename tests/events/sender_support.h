@@ -21,7 +21,7 @@
 #include "engine/platform/network.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/sdk_hooks.h"
-#include "event_collector.h"
+#include "tests/support/event_collector.h"
 #include "events/advertising_id_utils.h"
 #include "events/game_event_sender.h"
 

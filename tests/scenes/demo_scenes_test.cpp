@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "behaviours/scene_loading.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"

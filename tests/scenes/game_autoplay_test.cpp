@@ -19,8 +19,9 @@
 #include "events/advertising_id_utils.h"
 #include "game/autoplay.h"
 #include "game/game_manager.h"
+#include "apps/discarena/run_game.h"
 #include "scenes/game_scene.h"
-#include "tests/events/event_collector.h"
+#include "tests/support/event_collector.h"
 
 namespace {
 

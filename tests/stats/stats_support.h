@@ -13,8 +13,8 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
-#include "events/coroutine_launcher.h"
-#include "events/fps_manager.h"
+#include "stats/coroutine_launcher.h"
+#include "stats/fps_manager.h"
 
 namespace stats_test {
 

@@ -8,7 +8,7 @@
 
 #include "engine/app/app.h"
 #include "tests/engine/render/graphics_driver_leaks.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
 

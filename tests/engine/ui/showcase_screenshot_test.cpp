@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine/app/app.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/app/screenshot.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"

@@ -1,4 +1,4 @@
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 
 namespace engine {
 namespace {

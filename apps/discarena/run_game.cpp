@@ -1,0 +1,78 @@
+#include "apps/discarena/run_game.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/game_object.h"
+#include "events/game_event_sender.h"
+#include "game/autoplay.h"
+#include "scenes/game_scene.h"
+
+namespace discarena {
+
+namespace {
+
+bool OpenApp(engine::App& app, std::ostream& errors) {
+  if (app.Open()) return true;
+  errors << "discarena: " << app.error() << "\n";
+  return false;
+}
+
+// The events of the last level leave before the run ends (a few seconds of real time at most);
+// whatever is left is stored and goes with the next start.
+void DeliverEvents(engine::App& app) {
+  if (!GameEventSender::HasInstance()) return;
+  GameEventSender& sender = GameEventSender::Instance();
+  const auto start = std::chrono::steady_clock::now();
+  while (sender.sendJobWaiting() || sender.postInFlight() || !sender.pendingEvents().empty()) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5) || !app.Frame()) break;
+    if (app.headless()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void OpenAudio(engine::World& world, const engine::App& app) {
+  if (!app.headless()) engine::AudioSystem::Of(world).OpenDevice();
+}
+
+}  // namespace
+
+int RunGame(engine::World& world, const GameOptions& options) {
+  if (options.autoplayLevels > 0) return RunAutoplay(world, options, std::cout);
+  engine::App app(options.app, world);
+  if (!OpenApp(app, std::cerr)) return 1;
+  OpenAudio(world, app);
+  GameSceneOptions sceneOptions;
+  sceneOptions.eventEndpoint = options.eventEndpoint;
+  BuildGameScene(world, sceneOptions);
+  return app.Run();
+}
+
+int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& out) {
+  engine::App app(options.app, world);
+  if (!OpenApp(app, std::cerr)) return 1;
+  OpenAudio(world, app);
+  GameSceneOptions sceneOptions;
+  sceneOptions.eventEndpoint = options.eventEndpoint;
+  GameScene scene = BuildGameScene(world, sceneOptions);
+  engine::GameObject* botObject = world.CreateGameObject("Autoplay");
+  botObject->SetActive(false);
+  auto* bot = botObject->AddComponent<Autoplay>();
+  bot->levelsToPlay = options.autoplayLevels;
+  bot->output = &out;
+  bot->nextButton = scene.nextButton;
+  bot->replayButton = scene.replayButton;
+  botObject->SetActive(true);
+  engine::Ref<Autoplay> botRef(bot);
+  while (app.Frame()) {
+    if (!botRef || botRef->finished()) break;
+  }
+  DeliverEvents(app);
+  const bool stalled = botRef && botRef->stalledLevels() > 0;
+  const bool complete = botRef && botRef->finished();
+  world.Quit();
+  return complete && !stalled ? 0 : 1;
+}
+
+}  // namespace discarena
