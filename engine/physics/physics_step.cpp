@@ -247,8 +247,9 @@ void PhysicsWorld::SyncBody(BodyImpl& b, float seconds) {
     }
   }
   btRigidBody& body = *b.body;
-  b.moved = b.sweeping = false;
+  b.moved = b.sweeping = b.driven = false;
   if (b.owner->isKinematic()) {
+    b.driven = b.hasMove || b.hasTurn;
     btTransform from = b.hasPendingFrom ? b.pendingFrom : body.getWorldTransform();
     b.hasPendingFrom = false;
     Vector3 targetPosition = b.hasMove ? b.movePosition : position;
@@ -359,30 +360,37 @@ void PhysicsWorld::SweepAgainstKinematics(BodyImpl& b, int index) {
 void PhysicsWorld::WriteBack() {
   writeOrder_.clear();
   for (BodyImpl* b : bodies_) {
-    if (b->owner->isKinematic()) {
-      // A kinematic move by MovePosition lands on the transform; a transform-driven one is there.
-      Transform& t = b->owner->transform();
-      if (t.position() != b->currPosition || t.rotation() != b->currRotation) {
-        t.SetPositionAndRotation(b->currPosition, b->currRotation);
-      }
-      b->syncedPosition = t.position();
-      b->syncedRotation = t.rotation();
-      continue;
-    }
     int depth = 0;
     for (GameObject* p = b->owner->gameObject().parent(); p; p = p->parent()) ++depth;
     b->depth = depth;
     writeOrder_.push_back(b);
   }
-  // Parents first, so a child body's world pose is not moved again by its parent's write.
-  std::sort(writeOrder_.begin(), writeOrder_.end(), [](BodyImpl* x, BodyImpl* y) { return x->depth < y->depth; });
+  // Parents first: a child's world pose, written or carried, is not moved again by its parent's write.
+  std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](BodyImpl* x, BodyImpl* y) { return x->depth < y->depth; });
   for (BodyImpl* b : writeOrder_) {
+    Transform& t = b->owner->transform();
+    if (b->owner->isKinematic()) {
+      // A move by MovePosition / MoveRotation lands on the transform. A transform-driven body
+      // keeps its transform, which a parent written above may have carried on: that is where it
+      // is now, and the next step sweeps it there.
+      if (b->driven) {
+        if (t.position() != b->currPosition || t.rotation() != b->currRotation) {
+          t.SetPositionAndRotation(b->currPosition, b->currRotation);
+        }
+        b->syncedPosition = t.position();
+        b->syncedRotation = t.rotation();
+      } else {
+        // Where the Bullet body stands, so SyncTransforms sees a carried move before the next step.
+        b->syncedPosition = b->currPosition;
+        b->syncedRotation = b->currRotation;
+      }
+      continue;
+    }
     const btTransform& pose = b->body->getWorldTransform();
     b->prevPosition = b->currPosition;
     b->prevRotation = b->currRotation;
     b->currPosition = FromBt(pose.getOrigin());
     b->currRotation = FromBt(pose.getRotation()).normalized();
-    Transform& t = b->owner->transform();
     t.SetPositionAndRotation(b->currPosition, b->currRotation);
     b->syncedPosition = t.position();
     b->syncedRotation = t.rotation();

@@ -138,6 +138,7 @@ struct BodyImpl {
   // This step's kinematic move, for the swept tests.
   bool moved = false;
   bool sweeping = false;  // moved further than sweepThreshold
+  bool driven = false;    // kinematic pose given by MovePosition / MoveRotation this step
   btTransform sweepFrom;
   btVector3 displacement{0, 0, 0};
   // Pose the sensor boxes were last computed for.

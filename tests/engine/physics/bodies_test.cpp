@@ -141,6 +141,63 @@ TEST(Bodies, InterpolationRunsBetweenTheLastTwoSteps) {
   EXPECT_NEAR(disc->transform().position().x, 2.0f, 1e-5f);
 }
 
+struct Carried {
+  const char* label;
+  bool childBodyFirst;   // the child's body registered before its parent's
+  bool parentByMove;     // the parent walks by MovePosition / MoveRotation, else by its transform
+};
+
+class CarriedKinematicChild : public ::testing::TestWithParam<Carried> {};
+
+// A disc held in a hand: a transform-driven kinematic child, below a plain object, of a kinematic
+// parent that walks and turns. The step must leave the child where its parent carried it.
+TEST_P(CarriedKinematicChild, StaysWhereItsParentCarriesIt) {
+  const Carried c = GetParam();
+  World world;
+  OneStepPerFrame(world);
+  GameObject* walker = world.CreateGameObject("Walker");
+  GameObject* hand = world.CreateGameObject("Hand", &walker->transform());
+  hand->transform().SetLocalPosition({0.4f, 1.2f, 0.3f});
+  GameObject* disc = world.CreateGameObject("Disc", &hand->transform());
+  disc->transform().SetLocalPosition({0, 0, 0.2f});
+  auto addBody = [](GameObject* o, float radius) {
+    o->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    o->AddComponent<SphereCollider>()->SetRadius(radius);
+  };
+  if (c.childBodyFirst) addBody(disc, 0.2f);
+  addBody(walker, 0.4f);
+  if (!c.childBodyFirst) addBody(disc, 0.2f);
+  auto* mover = walker->AddComponent<StepMover>();
+  mover->step = {0.05f, 0, 0.02f};
+  mover->viaMovePosition = c.parentByMove;
+
+  for (int frame = 0; frame < 90; ++frame) {
+    if (frame % 10 == 0) {
+      const Quaternion turned = walker->transform().rotation() * Quaternion::Euler(0, 15, 0);
+      if (c.parentByMove) walker->GetComponent<Rigidbody>()->MoveRotation(turned);
+      else walker->transform().SetRotation(turned);
+    }
+    world.StepFrames(1, kFrame);
+    const Vector3 held = hand->transform().TransformPoint({0, 0, 0.2f});
+    ASSERT_TRUE(Near(disc->transform().position(), held, 1e-3f))
+        << "frame " << frame << ": disc at " << disc->transform().position() << ", hand holds it at " << held;
+  }
+  EXPECT_NEAR(walker->transform().position().x, 4.5f, 1e-3f);
+  // Queries between steps find the child where it is carried.
+  Physics::SyncTransforms();
+  RaycastHit hit;
+  const Vector3 at = disc->transform().position();
+  ASSERT_TRUE(Physics::Raycast(at + Vector3{0, 2, 0}, {0, -1, 0}, hit, 5));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Disc");
+  EXPECT_NEAR(hit.point.y, at.y + 0.2f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CarriedKinematicChild,
+                         ::testing::Values(Carried{"ChildFirstParentMoved", true, true},
+                                           Carried{"ParentFirstParentMoved", false, true},
+                                           Carried{"ChildFirstParentPlaced", true, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(Bodies, StaticCollidersFollowTheirTransform) {
   World world;
   GameObject* wall = MakeWall(world, "Wall", {3, 0, 0}, {0.3f, 2, 2});

@@ -1,0 +1,124 @@
+// The disc a minion holds stays in its hand while the minion walks, for the player (walked
+// with the touch pad as a finger does) and for the AI minions, at low, usual and high frame
+// rates. The game scene runs headless with a fixed frame time.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <set>
+
+#include "combat/ai.h"
+#include "combat/frisbee.h"
+#include "combat/player.h"
+#include "combat/touch_pad.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/preferences.h"
+#include "engine/render/screen.h"
+#include "game/game_manager.h"
+#include "scenes/game_scene.h"
+
+namespace {
+
+using discarena::Frisbee;
+using engine::Vector2;
+using engine::Vector3;
+
+// How far a held disc is from where its hand holds it.
+float OffHand(const Frisbee& disc) {
+  if (!disc.frisbeeParent) return 0;
+  return (disc.position() - disc.frisbeeParent->TransformPoint(disc._initPosition)).magnitude();
+}
+
+class HeldDisc : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "discarena-held-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    engine::DataFolder::SetPath(folder_);
+    engine::Preferences::Reload();
+    engine::Log::SetQuiet(true);
+  }
+  void TearDown() override {
+    engine::Log::SetQuiet(false);
+    engine::Preferences::Reload();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string folder_;
+};
+
+TEST_P(HeldDisc, StaysInTheHandOfAWalkingPlayerAndOfTheAis) {
+  const int fps = GetParam();
+  engine::World world;
+  engine::AppOptions options;
+  options.headless = true;
+  options.fps = fps;
+  options.seed = 3;
+  options.seedGiven = true;
+  engine::App app(options, world);
+  ASSERT_TRUE(app.Open());
+  discarena::GameSceneOptions sceneOptions;
+  sceneOptions.withAnalytics = false;
+  discarena::BuildGameScene(world, sceneOptions);
+  auto seconds = [&] { return world.clock().time; };
+  auto runFor = [&](double span) {
+    const double end = seconds() + span;
+    while (seconds() < end) ASSERT_TRUE(app.Frame());
+  };
+  runFor(1.0);  // the level is prepared and waits for the first drag
+
+  // A finger down, then dragged up: the countdown runs, then the player walks that way.
+  engine::Input& input = engine::Input::Of(world);
+  const Vector2 base{float(engine::Screen::width()) * 0.5f, float(engine::Screen::height()) * 0.32f};
+  const discarena::TouchPad* pad = discarena::TouchPad::instance.get();
+  ASSERT_NE(pad, nullptr);
+  input.PushPointer(1, engine::PointerPhase::Down, base);
+  input.PushPointer(1, engine::PointerPhase::Drag, base + Vector2{pad->analogRadius() * 0.3f, pad->analogRadius() * 0.8f});
+  const double countdownEnd = seconds() + 2.5;
+  while (seconds() < countdownEnd) ASSERT_TRUE(app.Frame());
+  ASSERT_TRUE(discarena::GameManager::GameStart());
+
+  auto* player = world.FindObjectOfType<discarena::Player>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->frisbee.get(), nullptr);
+  const Vector3 start = player->transform().position();
+  float worstPlayer = 0, worstAi = 0;
+  int heldAiFrames = 0;
+  std::set<const discarena::Ai*> seen;
+  const double walkEnd = seconds() + 3.0;
+  while (seconds() < walkEnd) {
+    ASSERT_TRUE(app.Frame());
+    ASSERT_FALSE(player->frisbee->isReleased) << "the player threw without lifting the finger";
+    worstPlayer = std::max(worstPlayer, OffHand(*player->frisbee));
+    // An AI that appeared this frame has not taken its hold yet; it counts from its next frame.
+    std::set<const discarena::Ai*> present;
+    for (discarena::Ai* ai : world.FindObjectsOfType<discarena::Ai>()) {
+      present.insert(ai);
+      const Frisbee* disc = ai->frisbee.get();
+      if (!seen.count(ai) || ai->isDead || !disc || disc->isReleased) continue;
+      worstAi = std::max(worstAi, OffHand(*disc));
+      ++heldAiFrames;
+    }
+    seen = std::move(present);
+  }
+  const Vector3 walked = player->transform().position() - start;
+  EXPECT_GT(Vector3(walked.x, 0, walked.z).magnitude(), 3.0f) << "the player did not walk";
+  EXPECT_LE(OffHand(*player->frisbee), 0.05f);
+  EXPECT_LE(worstPlayer, 0.05f);
+  EXPECT_GT(heldAiFrames, fps) << "no AI held its disc long enough to tell";
+  EXPECT_LE(worstAi, 0.05f);
+  input.PushPointer(1, engine::PointerPhase::Up, base);
+  world.Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, HeldDisc, ::testing::Values(30, 60, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
+}  // namespace
