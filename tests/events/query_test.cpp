@@ -146,21 +146,35 @@ class QueryTest : public ::testing::Test {
   int calls_ = 0;
 };
 
-// A loopback port that was free a moment ago and has nothing listening on it.
-int ClosedPort() {
-  int socketId = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(socketId, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(socketId);
-  return ntohs(address.sin_port);
-}
+// A loopback port that refuses connections for as long as this object lives: its socket stays
+// bound but never listens, so no other server started meanwhile can take the port.
+class ClosedPort {
+ public:
+  ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~ClosedPort() {
+    if (socket_ >= 0) ::close(socket_);
+  }
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
 
 TEST_F(QueryTest, ReportsBodiesStatusesAndTransportFailures) {
-  const int refusedPort = ClosedPort();
+  const ClosedPort refused;
+  ASSERT_NE(refused.port(), 0);
   struct Case {
     const char* what;
     bool post;
@@ -175,7 +189,7 @@ TEST_F(QueryTest, ReportsBodiesStatusesAndTransportFailures) {
       {"POST 200 with an empty body", true, server_.Url("/empty"), true, ""},
       {"GET 500", false, server_.Url("/fail"), false, "500"},
       {"POST 500", true, server_.Url("/fail"), false, "500"},
-      {"connection refused", true, "http://127.0.0.1:" + std::to_string(refusedPort) + "/ev", false, "onnect"},
+      {"connection refused", true, "http://127.0.0.1:" + std::to_string(refused.port()) + "/ev", false, "onnect"},
       {"a scheme other than http", false, "file:///etc/hostname", false, "rotocol"},
   };
   engine::LogCapture log;
