@@ -68,6 +68,10 @@ void GameEventSender::OnDestroy() {
 
 void GameEventSender::InternalSetup() {
   _settings = GameEventSettings::Load(VARNEventConfigConst::VARNEventSettingsAssetName);
+  if (!_sendingEnabled) {
+    _setUp = true;
+    return;
+  }
   _installationIdProvider = std::make_unique<InstallationIdProvider>();
   _installationId = _installationIdProvider->GetInstallationId();
   _eventStorage = std::make_unique<GameEventStorage>();
@@ -131,6 +135,7 @@ void GameEventSender::AddInterceptor(std::shared_ptr<EventInterceptor> intercept
 
 void GameEventSender::InternalSendEvent(Event::Builder& builder) {
   if (!_setUp) throw std::runtime_error("GameEventSender is not set up; the event is not sent");
+  if (!_sendingEnabled) return;
   const bool online = IsNetworkReachable();
   EnrichEventBuilder(builder, online);
   for (auto& interceptor : _interceptors) interceptor->Intercept(builder);

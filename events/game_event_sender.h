@@ -70,6 +70,11 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   void Init(ProtoDataManager* protoDataManager);
   // Replaces the settings' production endpoint (local collectors, tests).
   void SetEventEndPoint(std::string url);
+  // Set before the sender's object becomes active. Off, the sender sends and stores nothing:
+  // no installation id, no pending-events file, no attribution start, every event dropped;
+  // the typed events still make their statistics calls.
+  void SetSendingEnabled(bool enabled) { _sendingEnabled = enabled; }
+  bool sendingEnabled() const { return _sendingEnabled; }
 
   void SendEvent(TextArg eventType, TextArg value) override;
   void SendEvent(Event::Builder eventBuilder) override;
@@ -145,6 +150,7 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   std::int32_t _levelId = 0;
   std::string _installationId;
   bool _setUp = false;       // installation id and storage exist
+  bool _sendingEnabled = true;
   bool _postInFlight = false;
   std::vector<Event> _inFlight;  // the batch of the POST in flight
   bool _fileHoldsInFlight = false;

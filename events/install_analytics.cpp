@@ -1,6 +1,7 @@
 #include "events/install_analytics.h"
 
 #include "engine/core/world.h"
+#include "engine/platform/preferences.h"
 #include "events/application_graph.h"
 #include "events/fps_manager_behavior.h"
 #include "events/game_event_sender.h"
@@ -29,7 +30,11 @@ class AnalyticsStarter : public engine::Component {
 AnalyticsServices InstallAnalytics(engine::World& world, const AnalyticsOptions& options) {
   engine::GameObject* object = world.CreateGameObject("Analytics");
   AnalyticsServices services;
+  // The sender sets itself up when its object becomes active, after it knows whether to send.
+  object->SetActive(false);
   GameEventSender* created = object->AddComponent<GameEventSender>();
+  created->SetSendingEnabled(options.sendEvents && engine::Preferences::GetInt(kSendEventsPreference, 1) != 0);
+  object->SetActive(true);
   GameEventSender* sender = GameEventSender::HasInstance() ? &GameEventSender::Instance() : nullptr;
   services.sender = sender == created ? created : nullptr;
   if (sender && !options.eventEndpoint.empty()) sender->SetEventEndPoint(options.eventEndpoint);

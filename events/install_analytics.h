@@ -20,9 +20,15 @@ class FpsManagerBehavior;
 class GameEventSender;
 class ProtoTimeManagerBehavior;
 
+// The player's lasting choice about analytics events: 0 turns sending off, 1 (the default) on.
+inline constexpr const char* kSendEventsPreference = "send_events";
+
 struct AnalyticsOptions {
   // Replaces the settings' production endpoint when not empty (local collectors, tests).
   std::string eventEndpoint;
+  // False (or the preference at 0) keeps every event in this run from being sent or stored;
+  // statistics still run.
+  bool sendEvents = true;
   // Initialise the graph on the first frame with these values; false leaves Init to the caller.
   bool initialiseOnFirstFrame = true;
   LogLevel logLevel = LogLevel::Debug;

@@ -238,6 +238,7 @@ GameScene BuildGameScene(engine::World& world, const GameSceneOptions& options) 
   if (options.withAnalytics) {
     AnalyticsOptions analytics;
     analytics.eventEndpoint = options.eventEndpoint;
+    analytics.sendEvents = options.sendEvents;
     analytics.initialiseOnFirstFrame = false;  // the session controller does it on its first frame
     scene.analytics = InstallAnalytics(world, analytics);
   }

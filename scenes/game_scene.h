@@ -56,6 +56,7 @@ struct GameScene {
 
 struct GameSceneOptions {
   std::string eventEndpoint;  // replaces the settings' events endpoint when not empty
+  bool sendEvents = true;     // false sends and stores no analytics events
   bool withAnalytics = true;  // false leaves the kit out (benchmarks)
 };
 

@@ -45,6 +45,7 @@ int RunScene(const discarena::Options& options, std::uint64_t seed) {
   }
   discarena::AnalyticsOptions analytics;
   analytics.eventEndpoint = options.eventEndpoint;
+  analytics.sendEvents = !options.noEvents;
   if (options.scene == "maze") {
     discarena::InstallAnalytics(world, analytics);
     discarena::BuildMazeScene(world);
@@ -53,9 +54,10 @@ int RunScene(const discarena::Options& options, std::uint64_t seed) {
   } else {
     discarena::InstallAnalytics(world, analytics);
     discarena::DemoSceneBuilders builders;
-    builders.game = [endpoint = options.eventEndpoint](engine::Scene& scene) {
+    builders.game = [endpoint = options.eventEndpoint, send = !options.noEvents](engine::Scene& scene) {
       discarena::GameSceneOptions game;
       game.eventEndpoint = endpoint;
+      game.sendEvents = send;
       discarena::BuildGameScene(scene.world(), game);
     };
     builders.maze = [](engine::Scene& scene) { discarena::BuildMazeScene(scene.world()); };
@@ -73,6 +75,7 @@ int RunLevel(const discarena::Options& options, std::uint64_t seed) {
   discarena::GameOptions game;
   game.app = AppOptionsFrom(options, seed);
   game.eventEndpoint = options.eventEndpoint;
+  game.sendEvents = !options.noEvents;
   game.autoplayLevels = options.autoplay;
   return discarena::RunGame(world, game);
 }
@@ -105,8 +108,19 @@ int main(int argc, char** argv) {
     std::cout << discarena::UsageText();
     return 0;
   }
+  if (options.version) {
+    std::cout << discarena::VersionText();
+    return 0;
+  }
   if (!options.inspectFile.empty()) return engine::InspectStreamFile(options.inspectFile, std::cout, std::cerr);
   if (!options.dataDir.empty()) engine::DataFolder::SetPath(options.dataDir);
+  if (options.keepSendingEvents) {
+    engine::Preferences::SetInt(discarena::kSendEventsPreference, *options.keepSendingEvents ? 1 : 0);
+    if (!engine::Preferences::Save()) {
+      std::fprintf(stderr, "discarena: the preference could not be written to %s\n", engine::DataFolder::Path().c_str());
+      return 1;
+    }
+  }
   // The desktop counts only outside interfaces as a network; a collector on this machine is
   // reachable without one, so its events must not wait offline.
   if (discarena::IsLoopbackEndpoint(options.eventEndpoint))

@@ -9,6 +9,9 @@
 #include <functional>
 #include <map>
 
+#include "engine/platform/app_info.h"
+#include "engine/platform/resources.h"
+
 namespace discarena {
 
 namespace {
@@ -28,6 +31,19 @@ bool ParseDouble(const std::string& text, double& out) {
   } catch (...) {
     return false;
   }
+}
+
+// The first pair of options that cannot go together, as one line; empty when none.
+std::string Conflict(const Options& o) {
+  auto both = [](const std::string& a, const std::string& b) {
+    return "options " + a + " and " + b + " cannot be used together (see --help)";
+  };
+  const std::string scene = "--scene " + o.scene;
+  if (o.level > 0 && o.scene != "level") return both(scene, "--level");
+  if (o.autoplay > 0 && o.scene != "level") return both(scene, "--autoplay");
+  if (o.level > 0 && o.autoplay > 0) return both("--level", "--autoplay");
+  if (o.noEvents && !o.eventEndpoint.empty()) return both("--no-events", "--event-endpoint");
+  return "";
 }
 
 }  // namespace
@@ -55,6 +71,7 @@ bool IsLoopbackEndpoint(const std::string& url) {
 std::string UsageText() {
   return "Usage: discarena [options]\n"
          "  --help                 show this text\n"
+         "  --version              print the version and exit\n"
          "  --headless             run without a window, sound or GPU\n"
          "  --frames N             stop after N frames\n"
          "  --fps N                headless frame rate (default 60)\n"
@@ -65,6 +82,8 @@ std::string UsageText() {
          "  --autoplay N           let a bot play N levels and print a line per level\n"
          "  --screenshot FILE      write a PNG of the frame drawn after --frames N\n"
          "  --event-endpoint URL   send analytics events to this endpoint\n"
+         "  --no-events            send and store no analytics events in this run\n"
+         "  --events on|off        keep sending analytics events, or stop, from now on\n"
          "  --inspect FILE         print a data file (events, id, statistics) as JSON\n";
 }
 
@@ -83,6 +102,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       {"--screenshot", [&](const std::string& v) { o.screenshot = v; return !v.empty(); }},
       {"--event-endpoint", [&](const std::string& v) { o.eventEndpoint = v; return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0; }},
       {"--inspect", [&](const std::string& v) { o.inspectFile = v; return !v.empty(); }},
+      {"--events", [&](const std::string& v) { o.keepSendingEvents = v == "on"; return v == "on" || v == "off"; }},
   };
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -90,8 +110,16 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       o.help = true;
       continue;
     }
+    if (argument == "--version") {
+      o.version = true;
+      continue;
+    }
     if (argument == "--headless") {
       o.headless = true;
+      continue;
+    }
+    if (argument == "--no-events") {
+      o.noEvents = true;
       continue;
     }
     std::string name = argument, value;
@@ -118,7 +146,12 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       return result;
     }
   }
+  result.error = Conflict(o);
   return result;
+}
+
+std::string VersionText() {
+  return "discarena " + engine::Application::version() + " (assets in " + engine::Resources::AssetFolder() + ")\n";
 }
 
 }  // namespace discarena

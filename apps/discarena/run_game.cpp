@@ -45,6 +45,7 @@ int RunGame(engine::World& world, const GameOptions& options) {
   OpenAudio(world, app);
   GameSceneOptions sceneOptions;
   sceneOptions.eventEndpoint = options.eventEndpoint;
+  sceneOptions.sendEvents = options.sendEvents;
   BuildGameScene(world, sceneOptions);
   return app.Run();
 }
@@ -55,6 +56,7 @@ int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& 
   OpenAudio(world, app);
   GameSceneOptions sceneOptions;
   sceneOptions.eventEndpoint = options.eventEndpoint;
+  sceneOptions.sendEvents = options.sendEvents;
   GameScene scene = BuildGameScene(world, sceneOptions);
   engine::GameObject* botObject = world.CreateGameObject("Autoplay");
   botObject->SetActive(false);

@@ -13,6 +13,7 @@ namespace discarena {
 struct GameOptions {
   engine::AppOptions app;      // window or headless, frame limit, fixed fps, seed, screenshot
   std::string eventEndpoint;   // replaces the settings' events endpoint when not empty
+  bool sendEvents = true;      // false sends and stores no analytics events
   int autoplayLevels = 0;      // levels the bot plays; 0 lets a person play
 };
 

@@ -2,12 +2,21 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 
 namespace engine {
+
+namespace {
+bool SetVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+}  // namespace
 
 struct Window::Handles {
   SDL_Window* window = nullptr;
@@ -21,8 +30,25 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");  // GLES through EGL on the desktop, as on phones
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // With no display SDL falls back to a driver that shows nothing: a game nobody can see is a
+  // failure, unless SDL_VIDEODRIVER asked for such a driver.
+  const bool driverChosen = SetVariable("SDL_VIDEODRIVER");
+#ifndef __EMSCRIPTEN__
+  if (!driverChosen && !SetVariable("DISPLAY") && !SetVariable("WAYLAND_DISPLAY")) {
+    error = "no display to open a window on (run with --headless)";
+    return nullptr;
+  }
+  // Only X11 is declared: SDL need not probe for a Wayland socket nobody named.
+  if (!driverChosen && !SetVariable("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !driverChosen && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display to open a window on (run with --headless)";
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -1,5 +1,8 @@
 #include "engine/platform/data_folder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "engine/platform/files.h"
@@ -12,12 +15,27 @@ std::string& Current() {
   return path;
 }
 
-std::string DefaultPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/discarena";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/discarena";
-  return "discarena-data";
+// Only an absolute path counts: the XDG rules say a relative one is invalid and ignored, and
+// it would move with the working folder.
+const char* AbsoluteVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] == '/' ? value : nullptr;
+}
+
+// $HOME, else the home folder of the user's account entry.
+std::string HomeFolder() {
+  if (const char* home = AbsoluteVariable("HOME")) return home;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+    return entry->pw_dir;
+  return "";
 }
 }  // namespace
+
+std::string DataFolder::DefaultPath() {
+  if (const char* xdg = AbsoluteVariable("XDG_DATA_HOME")) return std::string(xdg) + "/discarena";
+  if (std::string home = HomeFolder(); !home.empty()) return home + "/.local/share/discarena";
+  return "discarena-data";
+}
 
 const std::string& DataFolder::Path() {
   std::string& path = Current();

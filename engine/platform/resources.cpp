@@ -1,6 +1,7 @@
 #include "engine/platform/resources.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -15,10 +16,27 @@ namespace engine {
 
 namespace {
 std::string& Folder() {
-  static std::string folder = DISCARENA_ASSET_DIR;
+  static std::string folder = Resources::DefaultAssetFolder();
   return folder;
 }
+
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(path, ignored);
+}
 }  // namespace
+
+std::string Resources::DefaultAssetFolder() {
+  if (const char* chosen = std::getenv("DISCARENA_ASSETS"); chosen && *chosen) return chosen;
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error && executable.has_parent_path()) {
+    const std::filesystem::path bin = executable.parent_path();
+    for (const std::filesystem::path& candidate : {bin.parent_path() / "share" / "discarena" / "assets", bin / "assets"})
+      if (IsFolder(candidate)) return candidate.string();
+  }
+  return DISCARENA_ASSET_DIR;
+}
 
 const std::string& Resources::AssetFolder() { return Folder(); }
 void Resources::SetAssetFolder(std::string path) { Folder() = std::move(path); }

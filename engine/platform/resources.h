@@ -17,8 +17,12 @@ struct TextAsset {
 };
 
 namespace Resources {
-// The asset folder: set by SetAssetFolder, else the source tree's assets/ folder.
+// The asset folder: set by SetAssetFolder, else DefaultAssetFolder().
 const std::string& AssetFolder();
+// $DISCARENA_ASSETS when set; else, beside the running executable, ../share/discarena/assets
+// (an installation under a prefix) or assets/ (an unpacked folder); else the source tree's
+// assets/ folder the build was made from.
+std::string DefaultAssetFolder();
 void SetAssetFolder(std::string path);
 // Every file of `folder` (relative to the asset folder) whose name ends in `extension`
 // (e.g. ".json"), sorted by file name. Empty when the folder does not exist.

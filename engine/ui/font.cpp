@@ -13,6 +13,7 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 
 namespace engine::ui {
 
@@ -192,7 +193,7 @@ namespace Fonts {
 
 std::string FindFile(std::string_view fileName) {
   namespace fs = std::filesystem;
-  const fs::path folders[] = {fs::path(DISCARENA_ASSET_DIR) / "fonts", "/usr/share/fonts/truetype/dejavu"};
+  const fs::path folders[] = {fs::path(Resources::AssetFolder()) / "fonts", "/usr/share/fonts/truetype/dejavu"};
   std::error_code ignored;
   for (const fs::path& folder : folders) {
     const fs::path candidate = folder / fs::path(fileName);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -16,9 +17,10 @@ struct GameRun {
   std::string output;  // standard output and error together
 };
 
-// Runs the game; the output holds standard output, and standard error too unless `quietErrors`.
-GameRun RunGame(const std::string& arguments, bool quietErrors = false) {
-  std::string command = std::string(DISCARENA_EXECUTABLE) + " " + arguments + (quietErrors ? " 2>/dev/null" : " 2>&1");
+// Runs a shell command; the output holds standard output, and standard error too unless
+// `quietErrors`.
+GameRun RunCommand(const std::string& line, bool quietErrors = false) {
+  std::string command = line + (quietErrors ? " 2>/dev/null" : " 2>&1");
   GameRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -29,8 +31,15 @@ GameRun RunGame(const std::string& arguments, bool quietErrors = false) {
   return run;
 }
 
-std::string TempDir(const char* name) {
-  auto path = std::filesystem::temp_directory_path() / (std::string("discarena-cli-") + name);
+// Runs the game built in this tree with `arguments`.
+GameRun RunGame(const std::string& arguments, bool quietErrors = false) {
+  return RunCommand(std::string(DISCARENA_EXECUTABLE) + " " + arguments, quietErrors);
+}
+
+// A fresh folder of this process: runs of the suite side by side do not share it.
+std::string TempDir(const std::string& name) {
+  auto path = std::filesystem::temp_directory_path() /
+              ("discarena-cli-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
   return path.string();
@@ -52,6 +61,24 @@ TEST(Cli, HelpListsTheOptions) {
   GameRun run = RunGame("--help");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("--headless"), std::string::npos);
+}
+
+TEST(Cli, OptionsThatCannotGoTogetherGiveOneLineAndExitTwo) {
+  for (const char* arguments : {"--scene maze --level 3", "--scene showcase --autoplay 1"}) {
+    GameRun run = RunGame(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    EXPECT_NE(run.output.find("cannot be used together"), std::string::npos) << run.output;
+  }
+}
+
+// A window needs a display; without one the game says so in one line instead of running unseen.
+TEST(Cli, WithoutADisplayAWindowedRunSaysSoAndExitsOne) {
+  GameRun run = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(DISCARENA_EXECUTABLE) +
+                           " --frames 5 --data-dir " + TempDir("nodisplay"));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+  EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
 }
 
 }  // namespace
@@ -96,13 +123,46 @@ TEST(Cli, HeadlessRunReportsToTheEndpointAndKeepsItsInstallationId) {
   EXPECT_EQ(ReadBytes(data + "/game_event_iid.dat"), id);
 }
 
+// Events are neither sent nor stored when the run says --no-events or the player turned them
+// off; the statistics file is still written.
+TEST(Cli, EventsTurnedOffAreNeitherSentNorStored) {
+  // The files of the events kit in a data folder: the installation id and the pending events.
+  auto eventFiles = [](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename();
+      if (name == "game_event_iid.dat" || name.rfind("event-storage", 0) == 0) names.push_back(name);
+    }
+    return names;
+  };
+  const std::vector<std::string> none;
+
+  std::string once = TempDir("no-events");
+  GameRun run = RunGame("--headless --autoplay 1 --seed 3 --no-events --data-dir " + once);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(eventFiles(once), none);
+  EXPECT_TRUE(std::filesystem::exists(once + "/proto_info_storage.data"));
+
+  events_test::EventCollector collector;
+  std::string kept = TempDir("events-off");
+  const std::string common = "--headless --autoplay 1 --seed 3 --data-dir " + kept + " --event-endpoint " + collector.url();
+  ASSERT_EQ(RunGame(common + " --events off").exitCode, 0);
+  ASSERT_EQ(RunGame(common).exitCode, 0);  // the preference lasts
+  EXPECT_TRUE(collector.requests().empty());
+  EXPECT_EQ(eventFiles(kept), none);
+  EXPECT_TRUE(std::filesystem::exists(kept + "/proto_info_storage.data"));
+  ASSERT_EQ(RunGame(common + " --events on").exitCode, 0);
+  EXPECT_FALSE(collector.requests().empty());
+  EXPECT_TRUE(std::filesystem::exists(kept + "/game_event_iid.dat"));
+}
+
 }  // namespace
 
 namespace {
 
 TEST(Cli, LevelPreviewPrintsOneSummaryLine) {
   for (int level : {1, 30}) {
-    std::string data = TempDir(("preview" + std::to_string(level)).c_str());
+    std::string data = TempDir("preview" + std::to_string(level));
     GameRun run = RunGame("--headless --level " + std::to_string(level) + " --seed 1 --data-dir " + data, true);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string prefix = "level " + std::to_string(level) + " | map Level" + std::to_string(level) + " | grid ";
@@ -116,6 +176,40 @@ TEST(Cli, MazeSceneRunsHeadless) {
   GameRun run = RunGame("--scene maze --headless --frames 60 --seed 1 --data-dir " + TempDir("maze"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Maze generation finished."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The acceptance of an installation: into a fresh prefix, then played from another folder; the
+// prefix moved elsewhere still finds its assets.
+TEST(Install, APrefixInstallPlaysFromAnotherFolderAndMovesWithItsPrefix) {
+  const std::string root = TempDir("install");
+  const std::string prefix = root + "/prefix";
+  GameRun install = RunCommand(std::string(DISCARENA_CMAKE) + " --install " + DISCARENA_BUILD_DIR + " --prefix " + prefix);
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  for (const char* file : {"/bin/discarena", "/share/applications/discarena.desktop",
+                           "/share/icons/hicolor/256x256/apps/discarena.png", "/share/discarena/assets/MapWalls/Level1.json"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix + file)) << file;
+  EXPECT_NE(ReadBytes(prefix + "/share/applications/discarena.desktop").find("Exec=discarena"), std::string::npos);
+
+  const std::string elsewhere = TempDir("install-cwd");
+  const std::string game = "cd " + elsewhere + " && env -u DISCARENA_ASSETS ";
+  GameRun version = RunCommand(game + prefix + "/bin/discarena --version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_NE(version.output.find("assets in " + prefix + "/share/discarena/assets"), std::string::npos) << version.output;
+  GameRun play = RunCommand(game + prefix + "/bin/discarena --headless --autoplay 1 --seed 1 --data-dir " +
+                            TempDir("install-data"), true);
+  EXPECT_EQ(play.exitCode, 0) << play.output;
+  EXPECT_NE(play.output.find("total: 1 levels"), std::string::npos) << play.output;
+
+  const std::string moved = root + "/moved";
+  std::filesystem::rename(prefix, moved);
+  GameRun movedVersion = RunCommand(game + moved + "/bin/discarena --version");
+  EXPECT_NE(movedVersion.output.find("assets in " + moved + "/share/discarena/assets"), std::string::npos)
+      << movedVersion.output;
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
