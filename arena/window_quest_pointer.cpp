@@ -93,13 +93,21 @@ engine::Vector2 Window_QuestPointer::WordPointToScenesPosition(engine::Vector3 o
 
 bool Window_QuestPointer::Aim(engine::Vector2 position, engine::Vector2 viewport, float border, float width,
                               float height, engine::Vector3& placed, engine::Quaternion& rotation) {
+  return Aim(position, viewport, Area{border, width, height, border, 0}, placed, rotation);
+}
+
+bool Window_QuestPointer::Aim(engine::Vector2 position, engine::Vector2 viewport, const Area& area,
+                              engine::Vector3& placed, engine::Quaternion& rotation) {
   float x = position.x, y = position.y;
-  const bool offScreen = x <= border || y <= border || x >= width - border || y >= height - border;
+  const float border = area.border, width = area.width, top = area.height - area.top;
+  const bool offScreen = x <= area.visible || y <= area.visible || x >= width - area.visible ||
+                         y >= top - (area.top > 0 ? 0 : area.visible);
   if (offScreen) {
     if (x <= border) x = border;
     if (x >= width - border) x = width - border;
     if (y <= border) y = border;
-    if (y >= height - border) y = height - border;
+    const float highest = area.top > 0 ? top - border * 0.5f : top - border;
+    if (y >= highest) y = highest;
   }
   const float angle = std::atan2(viewport.y - 0.5f, viewport.x - 0.5f) * 57.29578f;
   rotation = engine::Quaternion::AngleAxis(angle, engine::Vector3::forward());
@@ -122,8 +130,9 @@ void Window_QuestPointer::AimNext() {
   const engine::Vector2 projected = WordPointToScenesPosition(pointer.targetPosition(), viewport);
   engine::Vector3 placed;
   engine::Quaternion rotation;
-  const bool offScreen =
-      Aim(projected, {viewport.x, viewport.y}, borderSize, screenWidth(), screenHeight(), placed, rotation);
+  const Area area{borderSize, screenWidth(), screenHeight(), visibleInset < 0 ? borderSize : visibleInset,
+                  std::max(topInset, 0.0f)};
+  const bool offScreen = Aim(projected, {viewport.x, viewport.y}, area, placed, rotation);
   pointer.SetNext(placed, rotation, offScreen);
   index = index + 1;
 }

@@ -32,6 +32,12 @@ class Window_QuestPointer : public engine::Component {
   engine::TextAsset _aiNamesPointer;                    // the names, one per line
   std::vector<std::string> _pseudos;                    // the names, split when created
   std::vector<engine::Color> _colorsPointer;            // kept with the scene; no step reads it
+  // How far inside the canvas edge a target still counts as on screen; below 0 the border
+  // margin does (a target inside the margin band then shows its arrow).
+  float visibleInset = -1;
+  // Canvas units along the top covered by the HUD strip: a target under it counts as off
+  // screen, and its arrow stays below the strip.
+  float topInset = 0;
 
   float screenWidth() const;   // canvas units
   float screenHeight() const;  // canvas units
@@ -50,6 +56,13 @@ class Window_QuestPointer : public engine::Component {
   // centre (0° right, 90° up). Returns whether the target is off screen.
   static bool Aim(engine::Vector2 position, engine::Vector2 viewport, float border, float width, float height,
                   engine::Vector3& placed, engine::Quaternion& rotation);
+  // The same on a screen whose visible part ends `visible` inside the side and bottom edges and
+  // `top` below the top edge; arrows keep `border` from the sides and the bottom, and from `top`.
+  struct Area {
+    float border = 100, width = 0, height = 0, visible = 100, top = 0;
+  };
+  static bool Aim(engine::Vector2 position, engine::Vector2 viewport, const Area& area, engine::Vector3& placed,
+                  engine::Quaternion& rotation);
   // The names of a names file: split at line feeds; a carriage return before a line feed and
   // empty lines are dropped.
   static std::vector<std::string> SplitNames(const std::string& text);

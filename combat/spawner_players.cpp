@@ -37,9 +37,15 @@ void SpawnerPlayers::InitPlayers(SpawnerInPolygon& spawner, GameObjectSpawnerBas
   if (skinCount <= 0) return;
   std::vector<int> indices(static_cast<std::size_t>(skinCount));
   std::iota(indices.begin(), indices.end(), 0);
+  const bool ownSkin = spawner.youPlayer && playerSkin >= 0 && playerSkin < skinCount && skinCount > 1;
+  if (ownSkin) std::erase(indices, playerSkin);
   ListUtility::Shuffle(indices);
-  for (std::size_t i = 0; i < spawner.players.size(); ++i) {
-    if (Minion* minion = spawner.players[i].get()) minion->skinIndex = indices[i % indices.size()];
+  std::size_t dealt = 0;
+  for (const engine::Ref<Minion>& entry : spawner.players) {
+    Minion* minion = entry.get();
+    if (!minion) continue;
+    if (ownSkin && minion == spawner.youPlayer.get()) minion->skinIndex = playerSkin;
+    else minion->skinIndex = indices[dealt++ % indices.size()];
   }
 }
 

@@ -15,12 +15,16 @@ class SpawnerPlayers : public SpawnerMinionSteps {
  public:
   // Called for every AI minion as the minion list is built (e.g. the level's AI tuning).
   std::function<void(Ai&)> prepareAi;
+  // The player's own skin, kept every level and dealt to no AI minion; below 0 the player draws
+  // from the shuffled list like everyone else.
+  int playerSkin = -1;
 
   // youPlayer = the new object's Player, named "you".
   void PlayerPlaced(SpawnerInPolygon& spawner, engine::GameObject& playerObject) override;
   // players = youPlayer, then every AI minion in play in `aiPool`; skins dealt from a shuffled
   // list of the player's skin indices (the first minion's when there is no player), so no two
-  // minions share a skin while there are enough skins.
+  // minions share a skin while there are enough skins. With `playerSkin` set the player wears it
+  // and the AI minions share the others.
   void InitPlayers(SpawnerInPolygon& spawner, GameObjectSpawnerBase& aiPool) override;
   // canPlay for every minion; AI attack timers start now.
   void LetPlay(SpawnerInPolygon& spawner) override;

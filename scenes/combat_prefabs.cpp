@@ -176,6 +176,21 @@ void DressMinion(GameObject& root, Minion& minion) {
   minion.frisbeeScalePerGrowth = Tuning::frisbeeScalePerGrowth;
 }
 
+void DressPlayerLook(GameObject& root, Minion& minion) {
+  GameObject* ring = Child(root, "GroundRing", {0, 0.04f, 0});
+  ring->transform().SetLocalEulerAngles({90, 0, 0});
+  ring->transform().SetLocalScale({1.9f, 1.9f, 1});
+  auto* sprite = ring->AddComponent<engine::SpriteRenderer>();
+  sprite->SetSprite(Parts::GroundRingSprite());
+  sprite->SetColor(SkinLooks()[size_t(kPlayerSkin)].body);
+  for (const engine::Ref<GameObject>& skin : minion.skins) {
+    engine::Transform* arrow = skin ? skin->transform().Find("Arrow") : nullptr;
+    if (!arrow) continue;
+    arrow->SetLocalPosition({0, 0.05f, 1.45f});
+    arrow->SetLocalScale({1.9f, 1.9f, 1});
+  }
+}
+
 AiBody DressAiBody(GameObject& root) {
   AiBody parts;
   parts.agent = root.AddComponent<engine::NavMeshAgent>();

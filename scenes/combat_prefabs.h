@@ -51,11 +51,18 @@ struct SkinLook {
 
 // The skins, ordered so that neighbours differ in lightness as well as hue.
 const std::vector<SkinLook>& SkinLooks();
+// The player's skin: bright yellow with a headband, a colour no other skin comes near; the game
+// keeps it for the player and deals it to no AI minion.
+inline constexpr int kPlayerSkin = 1;
 
 // Heights of the body, in world units.
 inline constexpr float kHandHeight = 0.62f;
 inline constexpr float kBodyHeight = 1.6f;
 inline constexpr float kDiscRadius = 0.45f;
+
+// What marks the player out on a dressed minion: a ring on the ground around its feet and a
+// direction arrow large enough to read from the play camera.
+void DressPlayerLook(engine::GameObject& root, Minion& minion);
 
 // Dresses `root` as a minion around `minion` (its first component): tag and layer "Player", a
 // kinematic rigid body, the body capsule, the animator, one skin per SkinLook (each with its

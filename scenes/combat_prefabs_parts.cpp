@@ -179,5 +179,34 @@ const std::shared_ptr<engine::Sprite>& ArrowSprite() {
   return sprite;
 }
 
+const std::shared_ptr<engine::Sprite>& GroundRingSprite() {
+  static const std::shared_ptr<engine::Sprite> sprite = [] {
+    constexpr int kSize = 128;
+    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
+    const Color rim = Color::FromHex("#1B1B22");
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const float u = (float(x) + 0.5f) / kSize - 0.5f, v = (float(y) + 0.5f) / kSize - 0.5f;
+        const float r = std::sqrt(u * u + v * v);
+        // Band from 0.36 to 0.48 of the size: a light core with a dark line on each side, the
+        // edges smoothed over about a pixel.
+        const float pixel = 1.0f / kSize;
+        auto inside = [&](float from, float to) {
+          return engine::Mathf::Clamp01((r - from) / pixel + 0.5f) * engine::Mathf::Clamp01((to - r) / pixel + 0.5f);
+        };
+        const float band = inside(0.36f, 0.48f), core = inside(0.38f, 0.46f);
+        Color c = Color::Lerp(rim, Color::white(), core);
+        c.a = band * (0.55f + 0.45f * core);
+        texture->SetPixel(x, y, c);
+      }
+    }
+    texture->Apply();
+    auto ring = engine::Sprite::Create(texture, float(kSize));
+    ring->name = "GroundRing";
+    return ring;
+  }();
+  return sprite;
+}
+
 }  // namespace Parts
 }  // namespace discarena::CombatPrefabs

@@ -34,5 +34,8 @@ std::shared_ptr<engine::Mesh> WholeBodyMesh(Accessory accessory);
 const std::shared_ptr<engine::Mesh>& DiscMesh();
 // The direction arrow drawn under a minion's feet, white on clear (tinted per skin).
 const std::shared_ptr<engine::Sprite>& ArrowSprite();
+// The ring on the ground around the player: white with a dark rim inside and out (tinted), one
+// world unit across per 1 of scale.
+const std::shared_ptr<engine::Sprite>& GroundRingSprite();
 
 }  // namespace discarena::CombatPrefabs::Parts

@@ -22,6 +22,8 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/game_object.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/physics/sphere_collider.h"
 #include "events/application_graph.h"
 #include "events/game_event_sender.h"
@@ -29,6 +31,7 @@
 #include "behaviours/prop_motion.h"
 #include "game/audio_manager.h"
 #include "game/autoplay.h"
+#include "game/camera_focus.h"
 #include "game/camera_manager.h"
 #include "game/game_manager.h"
 #include "game/game_ui.h"
@@ -46,6 +49,7 @@ engine::Prefab PlayerPrefab() {
   return {"Player", [](GameObject& root) {
             Player* player = root.AddComponent<Player>();
             CombatPrefabs::DressMinion(root, *player);
+            CombatPrefabs::DressPlayerLook(root, *player);
             player->speed = Tuning::playerSpeed;
             root.AddComponent<StartGameOnDrag>();
             AddThrowSound(root);
@@ -88,15 +92,22 @@ class SoundingSpawnerPlayers : public SpawnerPlayers {
   }
 };
 
-// The renderer's camera takes the director's lens, and the director the screen's shape.
+// The renderer's camera takes the director's lens, and the director and the play camera's focus
+// the screen's shape.
 class LensSync : public engine::Component {
  public:
   engine::Ref<engine::CameraBrain> brain;
   engine::Ref<engine::Camera> camera;
+  engine::Ref<CameraFocus> focus;
+  engine::Ref<engine::ui::Canvas> canvas;
   void LateUpdate() override {
     if (!brain || !camera) return;
     camera->SetFieldOfView(brain->fieldOfView());
     brain->SetAspect(camera->aspect());
+    if (CameraFocus* target = focus.get()) {
+      target->aspect = camera->aspect();
+      if (canvas) target->canvasHeight = canvas->rectTransform().rect().height;
+    }
   }
 };
 
@@ -124,7 +135,9 @@ LevelSceneOptions LevelOptions() {
   stars.respawnTime = 8;
   options.secondWave.push_back(std::move(stars));
   options.decorateBreakable = [](GameObject& wall) { CombatPrefabs::DecorateBreakableWall(wall, Tuning::wallHitsToBreak); };
-  options.configureSpawner = [](GameObject& spawner) { spawner.AddComponent<SoundingSpawnerPlayers>(); };
+  options.configureSpawner = [](GameObject& spawner) {
+    spawner.AddComponent<SoundingSpawnerPlayers>()->playerSkin = CombatPrefabs::kPlayerSkin;
+  };
   return options;
 }
 
@@ -144,9 +157,10 @@ void AddSounds(engine::World& world) {
   object->SetActive(true);
 }
 
-// The start camera shows the whole arena from high above; the play camera frames the player's
-// hand and the mirror of its disc, blending in on the first drag.
-engine::Ref<CameraManager> AddCameraRig(engine::World& world, LevelScene& level) {
+// The start camera shows the whole arena from high above; the play camera follows the focus
+// (the player with a lead toward its disc, kept over the arena) at the distance that keeps a
+// minion readable, blending in on the first drag.
+engine::Ref<CameraManager> AddCameraRig(engine::World& world, LevelScene& level, GameScene& scene) {
   engine::Camera* camera = level.camera.get();
   if (!camera) return {};
   GameObject& cameraObject = camera->gameObject();
@@ -165,12 +179,17 @@ engine::Ref<CameraManager> AddCameraRig(engine::World& world, LevelScene& level)
   auto* group = groupObject->AddComponent<engine::CameraTargetGroup>();
   auto* play = world.CreateGameObject("PlayVCam", &rig->transform())->AddComponent<engine::VirtualCamera>();
   play->SetBody(engine::CameraBody::FrameGroup);
-  play->SetFollow(engine::Ref<engine::Transform>(&groupObject->transform()));
-  play->groupFraming().pitch = 53;
-  play->groupFraming().minDistance = 24;
-  play->groupFraming().maxDistance = 60;
-  play->groupFraming().padding = 0.4f;
+  play->groupFraming().pitch = 55;
+  play->groupFraming().padding = 0;
+  play->groupFraming().damping = 0.45f;
   play->SetPriority(5);
+  auto* focus = world.CreateGameObject("PlayFocus", &rig->transform())->AddComponent<CameraFocus>();
+  focus->group = group;
+  focus->camera = play;
+  focus->Refresh();
+  play->SetFollow(engine::Ref<engine::Transform>(&focus->transform()));
+  lens->focus = focus;
+  scene.focus = focus;
 
   GameObject* managerObject = world.CreateGameObject("CameraManager", &rig->transform());
   managerObject->SetActive(false);
@@ -196,7 +215,9 @@ void HookLevelPreparation(GameScene& scene) {
   });
   LevelScene level = scene.level;
   engine::Ref<CameraManager> cameras = scene.cameras;
-  manager->levelPrepared.Subscribe([level, cameras]() mutable {
+  engine::Ref<CameraFocus> focus = scene.focus;
+  manager->levelPrepared.Subscribe([level, cameras, focus]() mutable {
+    if (focus && level.size) focus->SetArena(level.size->width, level.size->height);
     const Tuning::AiTuning tuning = Tuning::AiForLevel(GameManager::Level());
     if (level.spawner) {
       for (const engine::Ref<Minion>& minion : level.spawner->players) {
@@ -244,8 +265,11 @@ GameScene BuildGameScene(engine::World& world, const GameSceneOptions& options) 
   }
   AddSounds(world);
   scene.level = BuildLevelScene(world, LevelOptions());
-  scene.cameras = AddCameraRig(world, scene.level);
+  scene.cameras = AddCameraRig(world, scene.level, scene);
   game_scene_parts::BuildHud(world, scene);
+  if (scene.level.camera) {
+    if (auto* lens = scene.level.camera->gameObject().GetComponent<LensSync>()) lens->canvas = scene.canvas;
+  }
 
   GameObject* managerObject = world.CreateGameObject("GameManager");
   managerObject->SetActive(false);

@@ -32,6 +32,7 @@ class Button;
 namespace discarena {
 
 class Autoplay;
+class CameraFocus;
 class CameraManager;
 class GameManager;
 class GameUi;
@@ -48,6 +49,7 @@ struct GameScene {
   engine::Ref<Window_QuestPointer> pointers;
   engine::Ref<TouchPad> touchPad;
   engine::Ref<CameraManager> cameras;
+  engine::Ref<CameraFocus> focus;               // where the play camera looks
   engine::Ref<engine::ui::Button> nextButton;    // on the win screen: NextGameLevel
   engine::Ref<engine::ui::Button> replayButton;  // on the lose screen: ReplayGame
   engine::Ref<engine::ui::Button> pauseButton;

@@ -3,13 +3,20 @@
 // screens with one big button each, the reward icons' layer, the off-screen pointers, the
 // touch pad's stick and the black flash over everything.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <functional>
 
+#include "arena/spawner_in_polygon.h"
 #include "arena/window_quest_pointer.h"
+#include "combat/minion.h"
+#include "combat/player.h"
 #include "combat/touch_pad.h"
 #include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -45,8 +52,10 @@ constexpr Color kGold = Color::FromRgb(0xFF, 0xC9, 0x3C);
 constexpr Color kKill = Color::FromRgb(0xFF, 0x5A, 0x5F);
 constexpr Color kGo = Color::FromRgb(0x3D, 0xD6, 0x8C);
 constexpr Color kReplay = Color::FromRgb(0xFF, 0x8A, 0x3D);
+constexpr Color kYou = Color::FromRgb(0xFF, 0xE1, 0x35);
 constexpr Color kCard = Color::FromRgb(0x2A, 0x2F, 0x4F, 0xF2);
 constexpr float kStickWidth = 240;  // canvas units
+constexpr float kHudStrip = 210;    // height of the counters' strip along the top, canvas units
 
 // The black flash: opaque at the middle of its clip, clear at both ends and while it rests.
 class FlashFader : public engine::Component {
@@ -65,19 +74,103 @@ class FlashFader : public engine::Component {
   }
 };
 
-// Keeps a name tag on screen: the tag slides sideways when its minion stands near an edge.
-class KeepTagInside : public engine::Component {
+// The name tags of the pointers: each sits just above its minion's head, sized to its name, kept
+// inside the safe area (off the window's sides and below the HUD strip); where two would
+// overlap, the one farther from the player is hidden.
+class TagLayout : public engine::Component {
  public:
-  engine::Ref<RectTransform> tag;
+  static constexpr float kAboveFeet = 112;   // canvas units from the pointer (the feet) to the tag's centre
+  static constexpr float kMargin = 12;
+  engine::Ref<Window_QuestPointer> pointers;
+  float topInset = 0;  // the HUD strip's height, canvas units
+
   void LateUpdate() override {
-    auto* root = GetComponent<RectTransform>();
-    RectTransform* layer = root ? root->parentRect() : nullptr;
-    if (!tag || !layer) return;
-    const float width = layer->rect().width, half = tag->rect().width * 0.5f + 12;
-    const float x = root->anchoredPosition().x;
-    const float inside = width > 2 * half ? engine::Mathf::Clamp(x, half, width - half) : x;
-    tag->SetAnchoredPosition({inside - x, tag->anchoredPosition().y});
+    Window_QuestPointer* window = pointers.get();
+    if (!window) return;
+    const float width = window->screenWidth(), height = window->screenHeight();
+    SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
+    const Minion* player = spawner ? static_cast<const Minion*>(spawner->youPlayer.get()) : nullptr;
+    const engine::Vector3 from = player ? player->transform().position() : engine::Vector3::zero();
+    struct Placed {
+      RectTransform* tag;
+      engine::ui::Rect rect;
+      float distance;
+    };
+    std::vector<Placed> placed;
+    for (const TargetPointer& pointer : window->targetPointers) {
+      RectTransform* root = pointer.pointerRectTransformText.get();
+      if (!root || !root->gameObject().activeSelf()) continue;
+      Transform* child = root->transform().Find("Tag");
+      auto* tag = child ? child->gameObject().GetComponent<RectTransform>() : nullptr;
+      if (!tag) continue;
+      float tagWidth = tag->rect().width;
+      if (auto* text = tag->GetComponentInChildren<Text>(true)) {
+        tagWidth = std::min(text->preferredWidth() + 40, 520.0f);
+        tag->SetSizeDelta({tagWidth, tag->rect().height});
+      }
+      const float tagHeight = tag->rect().height;
+      const Vector2 feet = root->anchoredPosition();
+      float x = feet.x, y = feet.y + kAboveFeet;
+      const float halfW = tagWidth * 0.5f + kMargin, halfH = tagHeight * 0.5f + kMargin;
+      if (width > 2 * halfW) x = engine::Mathf::Clamp(x, halfW, width - halfW);
+      y = std::min(y, height - topInset - halfH);
+      y = std::max(y, halfH);
+      tag->SetAnchoredPosition({x - feet.x, y - feet.y});
+      const float distance = pointer.target ? engine::Vector3::Distance(pointer.target->position(), from) : 1e9f;
+      placed.push_back({tag, {x - tagWidth * 0.5f, y - tagHeight * 0.5f, tagWidth, tagHeight}, distance});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
+    std::vector<engine::ui::Rect> kept;
+    for (const Placed& tag : placed) {
+      const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const engine::ui::Rect& other) {
+        return tag.rect.x < other.x + other.width + 4 && other.x < tag.rect.x + tag.rect.width + 4 &&
+               tag.rect.y < other.y + other.height + 4 && other.y < tag.rect.y + tag.rect.height + 4;
+      });
+      if (!overlaps) kept.push_back(tag.rect);
+      if (tag.tag->gameObject().activeSelf() == overlaps) tag.tag->gameObject().SetActive(!overlaps);
+    }
   }
+};
+
+// Canvas position (from the bottom-left corner, as the pointers use) of a world point.
+Vector2 CanvasPoint(engine::Vector3 world, const RectTransform& canvas, bool* inFront = nullptr) {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return {-10000, -10000};
+  const engine::Vector3 viewport = camera->WorldToViewportPoint(world);
+  if (inFront) *inFront = viewport.z > 0;
+  const engine::ui::Rect rect = canvas.rect();
+  return {viewport.x * rect.width, viewport.y * rect.height};
+}
+
+// "YOU" over the player's head from the moment the level is prepared until a few seconds into
+// play, so the player finds their minion before the first throw.
+class YouMarker : public engine::Component {
+ public:
+  static constexpr float kShownAfterStart = 4.0f;  // seconds of play
+  engine::Ref<RectTransform> canvas;
+  engine::Ref<GameObject> look;
+  void LateUpdate() override {
+    SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
+    Minion* player = spawner ? static_cast<Minion*>(spawner->youPlayer.get()) : nullptr;
+    if (player != player_.get()) {
+      player_ = player;
+      startedAt_ = -1;
+    }
+    if (player && GameManager::GameStart() && startedAt_ < 0) startedAt_ = engine::Time::time();
+    const bool early = startedAt_ < 0 || engine::Time::time() - startedAt_ < kShownAfterStart;
+    bool inFront = false;
+    Vector2 at{0, 0};
+    if (player && canvas) at = CanvasPoint(player->transform().position() + engine::Vector3{0, 2.0f, 0}, *canvas, &inFront);
+    const bool shown = player && !player->isDead && early && inFront;
+    if (look && look->activeSelf() != shown) look->SetActive(shown);
+    if (shown) {
+      if (auto* rect = GetComponent<RectTransform>()) rect->SetAnchoredPosition(at);
+    }
+  }
+
+ private:
+  engine::Ref<Minion> player_;
+  float startedAt_ = -1;
 };
 
 // Shows the session's score (counted up on the win screen).
@@ -187,17 +280,16 @@ engine::Prefab ArrowTemplate() {
 engine::Prefab NameTemplate() {
   return {"PointerName", [](GameObject& root) {
             auto* rect = root.AddComponent<RectTransform>();
-            rect->Set({0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {440, 76});
-            // The tag floats above the minion's feet, where the pointer is aimed.
+            rect->Set({0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+            // The tag floats just above the minion's head; the tag layout places and sizes it.
             GameObject* tag = root.world().CreateGameObject("Tag", &root.transform());
             auto* tagRect = tag->AddComponent<RectTransform>();
-            tagRect->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {440, 76});
-            root.AddComponent<KeepTagInside>()->tag = tagRect;
+            tagRect->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, TagLayout::kAboveFeet}, {300, 58});
             Image* back = Picture(*tag, engine::ui::UiSprites::RoundedRect(), Color::white(), true);
-            back->SetPixelsPerUnitMultiplier(1.5f);
+            back->SetPixelsPerUnitMultiplier(2.0f);
             GameObject* text = root.world().CreateGameObject("Name", &tag->transform());
-            text->AddComponent<RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, 0});
-            Label(*text, "", 44, TextAnchor::MiddleCenter);
+            text->AddComponent<RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, 0});
+            Label(*text, "", 40, TextAnchor::MiddleCenter);
           }};
 }
 
@@ -251,6 +343,21 @@ void BuildHint(engine::World& world, UiPlay& play) {
   play.sizUpAnimation = AddSizeUpAnimation(banner->gameObject());
 }
 
+// "YOU" with a small pointer down to the player's head.
+void BuildYouMarker(engine::World& world, Transform& top, engine::ui::Canvas& canvas) {
+  RectTransform* marker = Node(world, "YouMarker", top, {0, 0}, {0, 0}, {10, 10});
+  auto* you = marker->gameObject().AddComponent<YouMarker>();
+  you->canvas = &canvas.rectTransform();
+  RectTransform* look = Node(world, "Look", marker->transform(), {0.5f, 0.5f}, {0, 0}, {10, 10});
+  LabelNode(world, "Text", look->transform(), {0.5f, 0.5f}, {0, 95}, {220, 80}, "YOU", 64, TextAnchor::MiddleCenter,
+            kYou);
+  RectTransform* tip = Node(world, "Tip", look->transform(), {0.5f, 0.5f}, {0, 36}, {52, 52});
+  tip->transform().SetLocalEulerAngles({0, 0, 180});
+  Picture(tip->gameObject(), engine::ui::UiSprites::Arrow(), kYou);
+  you->look = &look->gameObject();
+  look->gameObject().SetActive(false);
+}
+
 // The stick: pointers that reach the HUD's background (no control above them) drive it.
 void BuildStick(engine::World& world, Transform& top, GameScene& scene) {
   RectTransform* touch = Stretch(world, "TouchPad", top);
@@ -278,6 +385,12 @@ void BuildPointers(engine::World& world, Transform& top, engine::ui::Canvas& can
   pointers->_pointerObjGenerator = ArrowTemplate();
   pointers->_pointerNameObjGenerator = NameTemplate();
   if (auto names = engine::Resources::LoadText("names/ai_names.txt")) pointers->_aiNamesPointer = *names;
+  // Arrows only for minions out of the picture or under the HUD strip.
+  pointers->visibleInset = 0;
+  pointers->topInset = kHudStrip;
+  auto* tags = layer->gameObject().AddComponent<TagLayout>();
+  tags->pointers = pointers;
+  tags->topInset = kHudStrip;
   layer->gameObject().SetActive(true);
   scene.pointers = pointers;
 }
@@ -360,6 +473,7 @@ void BuildHud(engine::World& world, GameScene& scene) {
   Transform& top = root->transform();
   BuildStick(world, top, scene);
   BuildPointers(world, top, *canvas, scene);
+  BuildYouMarker(world, top, *canvas);
 
   GameObject* uiObject = world.CreateGameObject("GameUi", &top);
   uiObject->SetActive(false);

@@ -87,6 +87,22 @@ TEST_F(SpawnerPlayersTest, MoreMinionsThanSkinsShareSkinsEvenly) {
     EXPECT_EQ(spawner->players[i]->skinIndex, spawner->players[i + kSkins]->skinIndex);
 }
 
+// With its own skin the player keeps it on every level, and even a crowd of AI minions, more
+// than there are skins, never wears it.
+TEST_F(SpawnerPlayersTest, ThePlayersOwnSkinIsDealtToNoAi) {
+  Build(kSkins + 3);
+  steps->playerSkin = 5;
+  for (int level = 0; level < 2; ++level) {
+    spawner->InitPLayer();
+    ASSERT_EQ(spawner->players.size(), size_t(kSkins + 4));
+    EXPECT_EQ(spawner->youPlayer->skinIndex, 5);
+    std::map<int, int> uses;
+    for (size_t i = 1; i < spawner->players.size(); ++i) ++uses[spawner->players[i]->skinIndex];
+    EXPECT_EQ(uses.count(5), 0u);
+    EXPECT_EQ(uses.size(), size_t(kSkins - 1)) << "the AI minions share every other skin";
+  }
+}
+
 TEST_F(SpawnerPlayersTest, PlayBeginsForEveryMinion) {
   Build(3);
   scene.Step(1);

@@ -41,6 +41,24 @@ TEST(PointerAim, BorderCasesOnA1080By1920Canvas) {
   }
 }
 
+// The game's screen: a target shows its arrow only once it has left the picture, and the top
+// strip under the HUD counts as outside; arrows stay clear of that strip.
+TEST(PointerAim, ArrowsOnlyForTargetsOutOfThePictureOrUnderTheHud) {
+  const Window_QuestPointer::Area area{100, 1080, 1920, 0, 200};
+  const AimCase cases[] = {
+      {{50, 900}, false, {50, 900}},   {{1030, 40}, false, {1030, 40}}, {{1700, 900}, true, {980, 900}},
+      {{-5, 900}, true, {100, 900}},   {{540, 1700}, false, {540, 1700}}, {{540, 1750}, true, {540, 1670}},
+      {{540, 2600}, true, {540, 1670}}, {{540, -30}, true, {540, 100}},
+  };
+  for (const AimCase& c : cases) {
+    Vector3 placed;
+    Quaternion rotation;
+    const bool off = Window_QuestPointer::Aim(c.projected, {0.5f, 0.5f}, area, placed, rotation);
+    EXPECT_EQ(off, c.offScreen) << c.projected;
+    EXPECT_EQ(placed, Vector3(c.placed.x, c.placed.y, 0)) << c.projected;
+  }
+}
+
 TEST(PointerAim, TheArrowTurnsFromTheScreenCentreTowardsTheTarget) {
   const std::pair<Vector2, Vector3> cases[] = {
       {{1.2f, 0.5f}, {1, 0, 0}}, {{0.5f, 1.4f}, {0, 1, 0}}, {{-0.3f, 0.5f}, {-1, 0, 0}}, {{0.5f, -2}, {0, -1, 0}}};

@@ -17,6 +17,13 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/network.h"
 #include "engine/platform/preferences.h"
+#include "arena/spawner_in_polygon.h"
+#include "combat/player.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/camera_manager.h"
 #include "game/game_manager.h"
 #include "scenes/game_scene.h"
@@ -36,6 +43,35 @@ struct Picture {
         colours.insert(std::uint32_t(rgba[at]) << 16 | std::uint32_t(rgba[at + 1]) << 8 | rgba[at + 2]);
       }
     return colours.size();
+  }
+  const std::uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+  // Height in pixels of the patch of pixels passing `keep` that holds the one nearest to
+  // (x, y) (top-down pixel coordinates) within `reach` pixels; 0 when there is none.
+  int PatchHeight(int x, int y, int reach, const std::function<bool(const std::uint8_t*)>& keep) const {
+    int seed = -1, best = reach * reach + 1;
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px < 0 || py < 0 || px >= width || py >= height || !keep(At(px, py))) continue;
+        if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, seed = py * width + px;
+      }
+    if (seed < 0) return 0;
+    std::vector<bool> seen(size_t(width) * size_t(height));
+    std::vector<int> open{seed};
+    seen[size_t(seed)] = true;
+    int top = height, bottom = -1;
+    while (!open.empty()) {
+      const int at = open.back();
+      open.pop_back();
+      const int px = at % width, py = at / width;
+      top = std::min(top, py), bottom = std::max(bottom, py);
+      for (const auto [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
+        if (nx < 0 || ny < 0 || nx >= width || ny >= height || seen[size_t(ny * width + nx)]) continue;
+        seen[size_t(ny * width + nx)] = true;
+        if (keep(At(nx, ny))) open.push_back(ny * width + nx);
+      }
+    }
+    return bottom - top + 1;
   }
   // Pixels within `tolerance` (per channel, 0..255) of a colour.
   int Near(engine::Color color, int tolerance) const {
@@ -78,9 +114,12 @@ class GameScreenshotTest : public ::testing::Test {
     if (!dir_.empty() && !std::getenv("DISCARENA_KEEP_SHOTS")) std::filesystem::remove_all(dir_, ignored);
   }
 
-  // Runs the game scene for `frames` frames with `script`, then reads the picture back.
-  Picture Shoot(const std::string& name, int frames, const Script& script) {
+  // Runs the game scene for `frames` frames with `script`, then reads the picture back; the
+  // scene's handles stay in `last_` until the next shot.
+  Picture Shoot(const std::string& name, int frames, const Script& script, int width = 540, int height = 960) {
     engine::AppOptions options;
+    options.width = width;
+    options.height = height;
     options.frames = frames;
     options.seed = 4;
     options.seedGiven = true;
@@ -133,6 +172,57 @@ TEST_F(GameScreenshotTest, PreparedLevelPlayWinAndLoseAreDrawn) {
   const Picture lose = Shoot("lose", 240, {{5, Drag}, {150, [](discarena::GameScene& s) { s.manager->Lose(false); }}});
   EXPECT_GT(lose.Near(kKill, 12), 500) << "the red title of the lose screen";
   EXPECT_LT(lose.Near(kGold, 12), win.Near(kGold, 12));
+}
+
+// Where the player stands in the picture about to be taken, with the marks around it (ring,
+// arrow, "YOU") hidden so only the minion and its disc wear the player's yellow.
+struct PlayerProbe {
+  bool found = false;
+  int x = 0, y = 0;          // the body's middle, top-down pixels
+  float canvasPerPixel = 1;  // reference-canvas units per window pixel
+};
+
+PlayerProbe ProbePlayer(discarena::GameScene& scene) {
+  PlayerProbe probe;
+  discarena::SpawnerInPolygon* spawner = scene.level.spawner.get();
+  discarena::Player* player = spawner ? spawner->youPlayer.get() : nullptr;
+  engine::Camera* camera = engine::Camera::main();
+  if (!player || !camera || !scene.canvas) return probe;
+  if (engine::Transform* ring = player->transform().Find("GroundRing")) ring->gameObject().SetActive(false);
+  if (player->arrow) player->arrow->SetEnabled(false);
+  if (engine::Transform* you = scene.canvas->transform().Find("YouMarker")) you->gameObject().SetActive(false);
+  const engine::Vector3 at = camera->WorldToScreenPoint(player->transform().position() + engine::Vector3{0, 0.8f, 0});
+  probe.found = true;
+  probe.x = int(at.x);
+  probe.y = camera->pixelHeight() - int(at.y);
+  probe.canvasPerPixel = scene.canvas->rectTransform().rect().height / float(camera->pixelHeight());
+  return probe;
+}
+
+bool PlayerYellow(const std::uint8_t* p) {
+  const int r = p[0], g = p[1], b = p[2];
+  return r > 110 && g > 90 && b * 2 < g && std::abs(r - g) < 80;
+}
+
+// The play camera keeps the player's minion readable: at least 40 reference-canvas pixels from
+// feet to head at the first, a middle and the last level, on a phone-shaped and a wide window.
+TEST_F(GameScreenshotTest, ThePlayersMinionIsAtLeast40ReferencePixelsTall) {
+  struct Case {
+    int level, width, height;
+  };
+  for (const Case c : {Case{1, 540, 960}, Case{16, 540, 960}, Case{32, 540, 960}, Case{32, 1280, 1000}}) {
+    engine::Preferences::SetInt("level", c.level);
+    PlayerProbe probe;
+    const std::string name = "minion-" + std::to_string(c.level) + "-" + std::to_string(c.width);
+    // Shot during the countdown: the play camera has blended in and no disc flies yet.
+    const Picture picture = Shoot(name, 140, {{5, Drag}, {140, [&](discarena::GameScene& s) { probe = ProbePlayer(s); }}},
+                                  c.width, c.height);
+    if (!skipped_.empty()) GTEST_SKIP() << "no window could be opened: " << skipped_;
+    ASSERT_TRUE(probe.found) << name;
+    const int pixels = picture.PatchHeight(probe.x, probe.y, 12, PlayerYellow);
+    EXPECT_GE(float(pixels) * probe.canvasPerPixel, 40.0f) << name << ": " << pixels << " pixels";
+    EXPECT_LE(float(pixels) * probe.canvasPerPixel, 200.0f) << name << ": the patch is the minion, not the floor";
+  }
 }
 
 }  // namespace
