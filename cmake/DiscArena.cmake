@@ -24,14 +24,20 @@ function(discarena_library name)
   set_property(GLOBAL APPEND PROPERTY DISCARENA_LIBRARIES ${name})
 endfunction()
 
-# discarena_test(NAME SOURCES... [DEPS targets...])
-# One GoogleTest executable per test folder, registered with CTest case by case.
+# discarena_test(NAME SOURCES... [DEPS targets...] [LOCKS resources...])
+# One GoogleTest executable per test folder, registered with CTest case by case. Cases of
+# executables sharing a lock never run at the same time (e.g. "display": windows read back
+# under one virtual display must not overlap).
 function(discarena_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LOCKS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE discarena_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   include(GoogleTest)
+  set(locks)
+  if(ARG_LOCKS)
+    set(locks RESOURCE_LOCK "${ARG_LOCKS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "DISCARENA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "DISCARENA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${locks})
 endfunction()
