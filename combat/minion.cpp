@@ -23,6 +23,7 @@ namespace discarena {
 namespace {
 
 constexpr int kSpawnAttempts = 60;
+constexpr float kSpawnFallbackReach = 8.0f;  // world units around the spawn point
 constexpr float kArrowFollowDistance = 4.0f;
 constexpr float kArrowTurn = 0.4f;
 
@@ -71,6 +72,13 @@ void Minion::InitPosition() {
       transform().SetPosition(hit.position);
       return;
     }
+  }
+  // A spawn point high above the floor or over a wall can miss the mesh with every probe; the
+  // mesh is floor only, so its nearest point below is where the minion stands.
+  engine::NavMeshHit below;
+  if (engine::NavMesh::SamplePosition(_startPosition, below, kSpawnFallbackReach, engine::NavMesh::AllAreas)) {
+    transform().SetPosition(below.position);
+    return;
   }
   engine::Log::Info("No NavMeshHit position to spawn");
 }

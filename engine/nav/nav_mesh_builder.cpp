@@ -33,6 +33,8 @@ struct Geometry {
   std::vector<int> triangles;        // three vertex indices per triangle
   std::vector<unsigned char> areas;  // one Recast area per triangle
   std::vector<GridBox> boxes;
+  // Floors come first, obstacles from these indices on (see Rasterise).
+  size_t firstObstacleTriangle = 0, firstObstacleBox = 0;
   Vector3 min{}, max{};
   bool anyFloor = false;
 };
@@ -133,10 +135,17 @@ std::string CheckSettings(const NavMeshBuildSettings& s) {
 Geometry Gather(const std::vector<NavMeshBuildSource>& sources, float slope) {
   Geometry geometry;
   float minUpward = std::cos(slope * Mathf::Deg2Rad);
-  for (const auto& source : sources) {
-    if (source.area < 0 || source.area >= NavMeshAreas::Count) continue;
-    if (source.shape == NavMeshBuildSource::Shape::Box) AddBox(geometry, source, minUpward);
-    else AddMesh(geometry, source, minUpward);
+  for (bool obstacles : {false, true}) {
+    if (obstacles) {
+      geometry.firstObstacleTriangle = geometry.areas.size();
+      geometry.firstObstacleBox = geometry.boxes.size();
+    }
+    for (const auto& source : sources) {
+      if (source.area < 0 || source.area >= NavMeshAreas::Count) continue;
+      if ((source.area == NavMeshAreas::NotWalkable) != obstacles) continue;
+      if (source.shape == NavMeshBuildSource::Shape::Box) AddBox(geometry, source, minUpward);
+      else AddMesh(geometry, source, minUpward);
+    }
   }
   bool first = true;
   auto extend = [&](Vector3 low, Vector3 high) {
@@ -227,13 +236,29 @@ std::string Rasterise(rcContext& context, const rcConfig& config, const Geometry
   if (!rcCreateHeightfield(&context, solid, config.width, config.height, config.bmin, config.bmax, config.cs,
                            config.ch))
     return "out of memory for the height field";
-  if (!geometry.areas.empty() &&
-      !rcRasterizeTriangles(&context, geometry.vertices.data(), int(geometry.vertices.size() / 3),
-                            geometry.triangles.data(), geometry.areas.data(), int(geometry.areas.size()), solid,
-                            config.walkableClimb))
-    return "rasterisation failed";
-  for (const GridBox& box : geometry.boxes)
-    if (!FillBox(context, config, box, solid)) return "out of memory for spans";
+  // Where spans merge, the area of the one whose top stays is kept, and a floor's area wins over
+  // a solid one with the same top. A floor laid after an obstacle in the same column would
+  // take over the obstacle's top: floors go first, so obstacles cover them.
+  auto triangles = [&](size_t first, size_t end) {
+    if (first >= end) return true;
+    return rcRasterizeTriangles(&context, geometry.vertices.data(), int(geometry.vertices.size() / 3),
+                                geometry.triangles.data() + 3 * first, geometry.areas.data() + first,
+                                int(end - first), solid, config.walkableClimb);
+  };
+  auto boxes = [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i)
+      if (!FillBox(context, config, geometry.boxes[i], solid)) return false;
+    return true;
+  };
+  const size_t triangleCount = geometry.areas.size(), boxCount = geometry.boxes.size();
+  for (bool obstacles : {false, true}) {
+    const size_t t0 = obstacles ? geometry.firstObstacleTriangle : 0;
+    const size_t t1 = obstacles ? triangleCount : geometry.firstObstacleTriangle;
+    const size_t b0 = obstacles ? geometry.firstObstacleBox : 0;
+    const size_t b1 = obstacles ? boxCount : geometry.firstObstacleBox;
+    if (!triangles(t0, t1)) return "rasterisation failed";
+    if (!boxes(b0, b1)) return "out of memory for spans";
+  }
   rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, solid);
   if (filterLedges) rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, solid);
   rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, solid);

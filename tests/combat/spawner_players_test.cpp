@@ -103,6 +103,31 @@ TEST_F(SpawnerPlayersTest, ThePlayersOwnSkinIsDealtToNoAi) {
   }
 }
 
+// Spawn points far above the floor (out of reach of the scattered probes) still end on it.
+TEST(SpawnerPlacement, EveryMinionStartsOnTheFloorWhateverTheSpawnHeight) {
+  for (float height : {0.0f, 2.0f, 6.0f}) {
+    SCOPED_TRACE(height);
+    MinionWorld scene;
+    minion_scene::MakeFloor(scene.world);
+    GameObject* area = scene.world.CreateGameObject("Shape");
+    auto* rectangle = area->AddComponent<ShapeRectangle>();
+    rectangle->SetWidthHeight(30, 30);
+    GameObject* spawnerObject = scene.world.CreateGameObject("Spawner");
+    spawnerObject->AddComponent<SpawnerPlayers>();
+    auto* spawner = spawnerObject->AddComponent<SpawnerInPolygon>();
+    spawner->shape = rectangle;
+    spawner->offsetPlayer = height;
+    spawner->playerGenerator = minion_scene::PlayerTemplate(kSkins);
+    spawner->gameObjectToSpawnersFirst.emplace_back("Ai", minion_scene::AiTemplate(kSkins));
+    spawner->gameObjectToSpawnersFirst.back().Quantity = 6;
+    spawner->gameObjectToSpawnersFirst.back().offsetY = height;
+    spawner->InitPLayer();
+    scene.Step(1);
+    ASSERT_EQ(spawner->players.size(), 7u);
+    for (auto& minion : spawner->players) EXPECT_NEAR(minion->transform().position().y, 0, 0.1f);
+  }
+}
+
 TEST_F(SpawnerPlayersTest, PlayBeginsForEveryMinion) {
   Build(3);
   scene.Step(1);

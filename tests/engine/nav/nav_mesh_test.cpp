@@ -153,6 +153,36 @@ TEST(NavMeshBuild, TurnedAndScaledBoxesAndTrianglesShapeTheMesh) {
   EXPECT_TRUE(NavMesh::SamplePosition(beyondEnd, hit, 0.1f, NavMesh::AllAreas));
 }
 
+// Obstacles are cut out of the mesh whatever order the sources come in and however they are
+// turned: a broad wall block's top, far above the floor, is never walkable.
+TEST(NavMeshBuild, ObstacleTopsAreNeverFloor) {
+  struct Case {
+    const char* label;
+    float yaw;
+    bool floorAfterObstacle;
+  };
+  for (const Case c : {Case{"square, floor first", 0, false}, Case{"square, floor after", 0, true},
+                       Case{"turned, floor first", 30, false}, Case{"turned, floor after", 30, true}}) {
+    SCOPED_TRACE(c.label);
+    NavScene scene;
+    auto addBlock = [&] {
+      GameObject* block = scene.world.CreateGameObject("Block");
+      block->transform().SetPositionAndRotation({4, 0, 0}, Quaternion::Euler(0, c.yaw, 0));
+      auto* source = block->AddComponent<NavMeshSource>();
+      source->SetCenter({0, 0.9f, 0});
+      source->SetSize({5, 1.8f, 5});
+      source->SetObstacle();
+    };
+    if (!c.floorAfterObstacle) scene.AddFloor({0, 0, 0}, 24, 24);
+    addBlock();
+    if (c.floorAfterObstacle) scene.AddFloor({0, 0, 0}, 24, 24);
+    ASSERT_TRUE(scene.surface->BuildNavMesh()) << scene.surface->lastBuild().error;
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({4, 1.8f, 0}, hit, 1.2f, NavMesh::AllAreas)) << "on the block at " << hit.position;
+    EXPECT_TRUE(NavMesh::SamplePosition({-6, 0, 0}, hit, 0.1f, NavMesh::AllAreas));
+  }
+}
+
 TEST(NavMeshBuild, RefusesBadSettingsAndOversizedScenes) {
   std::vector<NavMeshBuildSource> floor{NavMeshBuildSource::Box({0, -0.5f, 0}, {100, 1, 100})};
   NavMeshBuildReport report;
