@@ -21,4 +21,16 @@ class Shape : public engine::Component {
   virtual bool PointIsInShape(engine::Vector3 point) const = 0;
 };
 
+// `point` moved, in the ground plane, into the outline's bounding box kept `inset` from its sides
+// (onto the box's middle line where it is narrower than two insets). The height is left alone.
+inline engine::Vector3 ClampIntoBounds(const Shape& shape, engine::Vector3 point, float inset) {
+  auto clamp = [inset](float value, float low, float high) {
+    low += inset;
+    high -= inset;
+    if (low > high) return (low + high) * 0.5f;
+    return value < low ? low : (value > high ? high : value);
+  };
+  return {clamp(point.x, shape.minX(), shape.maxX()), point.y, clamp(point.z, shape.minZ(), shape.maxZ())};
+}
+
 }  // namespace discarena

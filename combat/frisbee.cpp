@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "arena/spawner_in_polygon.h"
+#include "combat/arena_keeper.h"
 #include "combat/disc.h"
 #include "combat/minion.h"
 #include "combat/session_hooks.h"
@@ -34,6 +35,17 @@ engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
 engine::Vector3 Frisbee::position() const { return transform().position(); }
+
+engine::Vector3 Frisbee::InsideArena(engine::Vector3 point) const {
+  const SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
+  if (!spawner || !spawner->shape) return point;
+  float reach = 0;
+  if (frisbeeCollider) {
+    const engine::Vector3 centre = transform().position();
+    reach = std::max(0.0f, frisbeeCollider->ClosestPoint(centre + engine::Vector3::right() * 100.0f).x - centre.x);
+  }
+  return ClampIntoBounds(*spawner->shape, point, reach);
+}
 engine::Quaternion Frisbee::rotation() const { return transform().rotation(); }
 engine::Vector3 Frisbee::localScale() const { return transform().localScale(); }
 
@@ -158,7 +170,7 @@ void Frisbee::BackOutOf(const engine::ContactPoint& contact) {
   const engine::Vector3 far = frisbeeCollider->ClosestPoint(centre - normal * 1000.0f);
   const float reach = engine::Vector3::Dot(centre - far, normal);
   const float overshoot = reach - engine::Vector3::Dot(centre - contact.point, normal);
-  if (overshoot > 0) transform().SetPosition(centre + normal * (2.0f * overshoot));
+  if (overshoot > 0) transform().SetPosition(InsideArena(centre + normal * (2.0f * overshoot)));
 }
 
 void Frisbee::OnCollisionEnter(const engine::Collision& collision) {
@@ -195,6 +207,7 @@ void Frisbee::OwnerDead() {
   transform().SetParent(LooseParent(), true);
   engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
   if (body) body->SetIsKinematic(false);
+  if (!GetComponent<ArenaKeeper>()) gameObject().AddComponent<ArenaKeeper>();
   if (_throwRoutine) {
     StopCoroutine(_throwRoutine);
     if (body) {

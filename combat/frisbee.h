@@ -113,6 +113,8 @@ class Frisbee : public engine::Component {
   void BackOutOf(const engine::ContactPoint& contact);
   void Catch();
   void EffectsOn(bool on);
+  // `point` kept inside the arena's edge by the disc's own reach.
+  engine::Vector3 InsideArena(engine::Vector3 point) const;
 
   std::shared_ptr<engine::Material> _material;
 };

@@ -54,7 +54,7 @@ engine::Routine Frisbee::Outbound() {
     }
     Spin(engine::Time::deltaTime());
     const float k = engine::Mathf::Clamp01(1.0f - std::exp(-t2 / smoothing));
-    transform().SetPosition(_throwStartPoint + _throwDirection.normalized() * (maxDistance * k));
+    transform().SetPosition(InsideArena(_throwStartPoint + _throwDirection.normalized() * (maxDistance * k)));
     t2 += engine::Time::deltaTime() / duration;
     co_await engine::NextFrame{};
   }
@@ -115,7 +115,7 @@ engine::Routine Frisbee::ReturnRun(bool onSight) {
                                                  : catchTransform->position();
     const float ease = _isReflecting ? 1.0f - std::exp(-_lerpTime / smoothing)
                                      : -smoothing * std::log(1.0f - _lerpTime);
-    transform().SetPosition(_throwStartPoint + (target - _throwStartPoint) * engine::Mathf::Clamp01(ease));
+    transform().SetPosition(InsideArena(_throwStartPoint + (target - _throwStartPoint) * engine::Mathf::Clamp01(ease)));
     Spin(dt);
     run = duration();
     if (_startGrabAnimation > run - _lerpTime && once && !_isReflecting) {

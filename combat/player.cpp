@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "arena/spawner_in_polygon.h"
 #include "combat/frisbee.h"
 #include "combat/minion_animation.h"
 #include "combat/session_hooks.h"
@@ -85,7 +86,12 @@ void Player::FixedUpdate() {
     // Exactly opposite directions blend to nothing; then face the stick at once.
     body.SetForward(facing.sqrMagnitude() > 1e-8f ? facing : v.normalized());
     const Vector3 from = body.position();
-    const Vector3 target = from + WallLimitedMove(*this, from, v * (speed * engine::Time::fixedDeltaTime()));
+    Vector3 target = from + WallLimitedMove(*this, from, v * (speed * engine::Time::fixedDeltaTime()));
+    // The arena's edge holds at any height, whatever the wall check found.
+    if (const SpawnerInPolygon* spawner = SpawnerInPolygon::spawner(); spawner && spawner->shape) {
+      const float radius = capsuleCollider ? capsuleCollider->radius() : 0.4f;
+      target = ClampIntoBounds(*spawner->shape, target, radius + kSkin);
+    }
     if (engine::Rigidbody* bodyRb = rb.get()) {
       bodyRb->MovePosition(target);
       bodyRb->MoveRotation(body.rotation());

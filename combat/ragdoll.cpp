@@ -1,5 +1,6 @@
 #include "combat/ragdoll.h"
 
+#include "combat/arena_keeper.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
@@ -23,6 +24,7 @@ void Ragdoll::Start() {
   for (auto* rigidbody : GetComponentsInChildren<engine::Rigidbody>(true)) {
     rigidbody->AddForce(velocityDirection / (2.0f * frame), engine::ForceMode::Force);
   }
+  if (!GetComponent<ArenaKeeper>()) gameObject().AddComponent<ArenaKeeper>();
   if (body) {
     if (engine::Material* tint = body->material()) {
       tint->SetTexture("_BaseMap", nullptr);
