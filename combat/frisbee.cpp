@@ -32,6 +32,9 @@ engine::Transform* LooseParent() {
 
 engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
 
+// Within this distance of the catch point (world units) a returning disc is as good as caught.
+constexpr float kNearTheHand = 1.2f;
+
 }  // namespace
 
 engine::Vector3 Frisbee::position() const { return transform().position(); }
@@ -160,6 +163,11 @@ void Frisbee::Reflect(const engine::ContactPoint& contact) {
   _firstReflect = true;
 }
 
+bool Frisbee::NearTheHand() const {
+  if (!catchTransform) return false;
+  return engine::Vector3::Distance(transform().position(), catchTransform->position()) <= kNearTheHand;
+}
+
 void Frisbee::BackOutOf(const engine::ContactPoint& contact) {
   // A fast step is swept: the contact is reported where the disc first touched, while the
   // disc already stands past it. Mirror the overshoot back in front of the surface, which is
@@ -189,8 +197,11 @@ void Frisbee::OnCollisionEnter(const engine::Collision& collision) {
     return;
   }
   const bool bouncy = other.CompareTag("Reflect") || other.CompareTag("Wall") || other.CompareTag("Frisbee");
-  // A disc in the hand follows the hand: a touch there is no ricochet.
-  if (!bouncy || !contact || !isReleased || (_onBack && !_isReflectingOnBack)) return;
+  // A disc in the hand follows the hand: a touch there is no ricochet. Nor is one on the way
+  // back close to the hand (a hand in or against a wall), or on the way home after a long
+  // flight: the disc goes on to the hand.
+  if (!bouncy || !contact || !isReleased) return;
+  if (_onBack && (!_isReflectingOnBack || _bringingHome || NearTheHand())) return;
   BackOutOf(*contact);
   Reflect(*contact);
   if (other.CompareTag("Wall")) {

@@ -71,6 +71,7 @@ class Frisbee : public engine::Component {
   bool _firstReflect = false;                        // ricocheted since the last catch
   bool _onBack = false;                              // in the return phase
   float _lerpTime = 0;                               // return progress, 0 to 1
+  bool _bringingHome = false;                        // out too long: this return goes to the hand
   engine::Coroutine _throwRoutine;                   // the throw routine last started
   std::vector<engine::Ref<engine::MeshRenderer>> meshRenderers;  // take the frisbee's material
   std::vector<std::shared_ptr<engine::Material>> materialRandoms;  // materials to choose from
@@ -115,6 +116,7 @@ class Frisbee : public engine::Component {
   void EffectsOn(bool on);
   // `point` kept inside the arena's edge by the disc's own reach.
   engine::Vector3 InsideArena(engine::Vector3 point) const;
+  bool NearTheHand() const;
 
   std::shared_ptr<engine::Material> _material;
 };

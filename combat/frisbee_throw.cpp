@@ -16,6 +16,9 @@ namespace discarena {
 namespace {
 
 constexpr float kCatchRadius = 0.5f;
+// A disc out this long (seconds) comes straight home on its next return, through whatever is
+// in the way, and is caught there.
+constexpr float kBringHomeSeconds = 5.0f;
 
 // Easing time constants of 0 or less would freeze or jump the disc; they fall back to 0.2.
 float Smoothing(float linearSmouth) { return linearSmouth > 0 ? linearSmouth : 0.2f; }
@@ -23,14 +26,19 @@ float Smoothing(float linearSmouth) { return linearSmouth > 0 ? linearSmouth : 0
 }  // namespace
 
 engine::Routine Frisbee::ThrowRoutine() {
+  const double thrown = engine::Time::time();
+  _bringingHome = false;
   co_await Outbound();
   for (;;) {
     bool onSight = true;
     co_await LookBackAndHover(onSight);
     if (!minion || !catchTransform) co_return;
-    co_await ReturnRun(onSight);
+    if (engine::Time::time() - thrown > kBringHomeSeconds) _bringingHome = true;
+    co_await ReturnRun(onSight || _bringingHome);
     if (!minion || !catchTransform) co_return;
-    if (engine::Vector3::Distance(transform().position(), catchTransform->position()) <= kCatchRadius) {
+    if (_bringingHome ||
+        engine::Vector3::Distance(transform().position(), catchTransform->position()) <= kCatchRadius) {
+      _bringingHome = false;
       Catch();
       co_await engine::NextFrame{};
       co_return;

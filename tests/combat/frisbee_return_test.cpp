@@ -123,5 +123,33 @@ TEST(FrisbeeReturn, ABlockedLineHoversLongerCuesCalmDownAndRicochetsOnTheWayBack
   EXPECT_EQ(thrower->catches, 0);
 }
 
+// The catch goes by the distance to the hand: a hand inside a wall still catches the disc, and a
+// disc held away by a wall for longer than a few seconds comes home anyway.
+TEST(FrisbeeReturn, AHandInsideAWallCatchesAndADiscKeptAwayComesHome) {
+  struct Case {
+    const char* label;
+    bool handInWall;  // else a wall stands across the way back
+    double within;    // seconds the catch may take
+  };
+  for (const Case c : {Case{"hand inside a wall", true, 3.0}, Case{"wall across the way back", false, 8.0}}) {
+    SCOPED_TRACE(c.label);
+    CombatScene scene;
+    auto* thrower = SpawnMinion(scene, {0, 0, 0}, {0, 0, 1});
+    const Vector3 hand = thrower->frisbee->catchTransform->position();
+    bool walled = false;
+    const Flight flight = Follow(scene, *thrower, c.within, [&](double t) {
+      if (walled || t <= 0.5) return;
+      walled = true;
+      // A block whose face lies 0.15 in front of the hand, or the wall of the blocked-line case.
+      if (c.handInWall) testing::MakeWall(scene.world, hand + Vector3{0, 0, -0.35f}, {1.2f, 2.5f, 1.0f});
+      else testing::MakeWall(scene.world, {0, 1, 3}, {20, 2, 0.4f});
+    });
+    EXPECT_TRUE(flight.caught);
+    EXPECT_EQ(thrower->catches, 1);
+    const Frisbee& disc = *thrower->frisbee;
+    EXPECT_EQ(disc.transform().parent(), disc.frisbeeParent.get());
+  }
+}
+
 }  // namespace
 }  // namespace discarena
