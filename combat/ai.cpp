@@ -28,6 +28,9 @@ bool Owns(const Ai& ai, const engine::Collider& collider) {
   return collider.GetComponentInParent<Ai>() == &ai;
 }
 
+constexpr float kPathEndSlack = 0.1f;   // world units left on a partial path that count as its end
+constexpr float kStillSpeed = 0.05f;    // world units per second below which the agent stands
+
 bool InPlay(const engine::Component& component) {
   return component.gameObject().activeInHierarchy() && component.enabled();
 }
@@ -45,6 +48,16 @@ bool Ai::CollecteHasArrived() const {
   const engine::NavMeshAgent* walker = agent.get();
   return walker && walker->pathStatus() == engine::NavMeshPathStatus::PathComplete &&
          walker->remainingDistance() == 0.0f;
+}
+
+bool Ai::PathEndedShort() const {
+  const engine::NavMeshAgent* walker = agent.get();
+  if (!walker || !walker->isActiveAndEnabled() || walker->pathPending()) return false;
+  switch (walker->pathStatus()) {
+    case engine::NavMeshPathStatus::PathInvalid: return true;
+    case engine::NavMeshPathStatus::PathPartial: return walker->remainingDistance() < kPathEndSlack;
+    default: return false;
+  }
 }
 
 void Ai::SetDestination(Vector3 target) {
@@ -164,7 +177,7 @@ void Ai::StepAttacking() {
 }
 
 void Ai::StepRoaming() {
-  if (RoamingHasArrived()) {
+  if (RoamingHasArrived() || PathEndedShort()) {
     SetDestination(GetRandomPoint(transform().position(), triggerCollider ? triggerCollider->radius() : range()));
     _run = false;
   }
@@ -180,6 +193,7 @@ void Ai::StepCollecte() {
   std::erase_if(_orbsPositions, [](const engine::Ref<engine::Transform>& orb) {
     return !orb || !orb->gameObject().activeInHierarchy();
   });
+  if (!_orbsPositions.empty() && PathEndedShort()) DropCurrentOrb();  // out of reach
   if (_orbsPositions.empty()) {
     state = State::Roaming;
   } else if (CollecteHasArrived()) {
@@ -191,6 +205,36 @@ void Ai::StepCollecte() {
     _run = false;
   }
   AttackCheck();
+}
+
+void Ai::DropCurrentOrb() {
+  if (_orbsPositions.empty()) return;
+  _orbsPositions.erase(_orbsPositions.begin());
+  if (!_orbsPositions.empty() && _orbsPositions.front()) SetDestination(_orbsPositions.front()->position());
+}
+
+void Ai::CheckStandingStill() {
+  // Roaming and collecting walk; an attack stands to aim, and an agent without speed stands.
+  const engine::NavMeshAgent* walker = agent.get();
+  if (state == State::Attacking || !walker || !walker->isActiveAndEnabled() || !(walker->speed() > 0) ||
+      walker->velocity().magnitude() > kStillSpeed) {
+    _stillSince = -1;
+    return;
+  }
+  const double now = engine::Time::time();
+  if (_stillSince < 0) _stillSince = now;
+  if (now - _stillSince < kStandStillLimit) return;
+  _stillSince = -1;
+  if (state == State::Collecte && !_orbsPositions.empty()) {
+    DropCurrentOrb();
+    if (_orbsPositions.empty()) state = State::Roaming;
+  } else {
+    state = State::Roaming;
+  }
+  if (state == State::Roaming) {
+    SetDestination(GetRandomPoint(transform().position(), triggerCollider ? triggerCollider->radius() : range()));
+    _run = false;
+  }
 }
 
 void Ai::AttackCheck() {
@@ -233,9 +277,11 @@ void Ai::Update() {
   // The disc leaves along the facing of the release moment: stand still until then.
   Hold(WindingUp());
   if (_holding) {
+    _stillSince = -1;
     UpdateBlend();
     return;
   }
+  CheckStandingStill();
   switch (state) {
     case State::Attacking:
       StepAttacking();

@@ -59,6 +59,10 @@ class Ai : public Minion {
   bool RoamingHasArrived() const;
   // Path complete and exactly 0 left.
   bool CollecteHasArrived() const;
+  // The walk has ended short of its target: no path, or a partial one walked to its end.
+  bool PathEndedShort() const;
+  // Seconds an AI that should be walking may stand still before it gives up its target.
+  static constexpr float kStandStillLimit = 1.0f;
 
   // The launch routine: after 0.8 to 2.75 s the start effect plays where the AI stands, 0.3 s
   // later the AI shows. Start it on a component whose object stays active (the AI's is not).
@@ -99,10 +103,14 @@ class Ai : public Minion {
 
   void Hold(bool hold);
   void UpdateBlend();
+  // Gives up the current target after standing still too long: the next orb or a new point.
+  void CheckStandingStill();
+  void DropCurrentOrb();
 
   bool _launched = false;  // the launch routine has shown the AI
   float _aimedAt = -std::numeric_limits<float>::infinity();  // game time of the last aimed throw
   bool _holding = false;   // the agent is stopped for a wind-up
+  double _stillSince = -1;  // game time the agent last stopped moving, −1 while it moves
   std::vector<Minion*> _closest;  // scratch list of the flee step
 };
 

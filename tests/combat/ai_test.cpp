@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "combat/ai.h"
 #include "combat/frisbee.h"
 #include "combat/player.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "tests/combat/minion_test_scene.h"
@@ -246,6 +249,38 @@ TEST_F(AiTest, WalksToASeenOrbAndCollectsIt) {
   scene.Step(1);
   EXPECT_TRUE(ai->_orbsPositions.empty());
   EXPECT_EQ(ai->state, Ai::State::Roaming);
+}
+
+// An orb in a walled-off pen gives a partial path: the AI walks to its end and then moves on
+// instead of standing there waiting to arrive.
+TEST_F(AiTest, AnOrbOutOfReachIsGivenUpWithinTwoSeconds) {
+  auto* surface = scene.world.CreateGameObject("PenSurface")->AddComponent<engine::NavMeshSurface>();
+  surface->SetCollectObjects(engine::CollectObjects::Children);
+  surface->AddSource(engine::NavMeshBuildSource::Box({0, -0.5f, 0}, {40, 1, 40}));
+  const Vector3 pen{8, 0, 0};
+  for (const Vector3 side : {Vector3{3, 0, 0}, Vector3{-3, 0, 0}, Vector3{0, 0, 3}, Vector3{0, 0, -3}}) {
+    const Vector3 size = side.x != 0 ? Vector3{0.6f, 2, 6.6f} : Vector3{6.6f, 2, 0.6f};
+    engine::NavMeshBuildSource wall = engine::NavMeshBuildSource::Box(pen + side + Vector3{0, 1, 0}, size);
+    wall.area = engine::NavMeshAreas::NotWalkable;
+    surface->AddSource(wall);
+  }
+  ASSERT_TRUE(surface->BuildNavMesh());
+  ai->agent->SetSpeed(3.5f);
+  minion_scene::Teleport(*ai, {0, 0, 0});
+  engine::GameObject* orb = engine::Instantiate(minion_scene::OrbTemplate(), pen, engine::Quaternion::identity());
+  bool collecting = false;
+  float still = 0, longestStill = 0;
+  for (int frame = 0; frame < int(8 / minion_scene::kFrame); ++frame) {
+    scene.Step(1);
+    collecting = collecting || ai->state == Ai::State::Collecte;
+    still = ai->agent->velocity().magnitude() < 0.05f ? still + minion_scene::kFrame : 0;
+    longestStill = std::max(longestStill, still);
+  }
+  EXPECT_TRUE(collecting) << "the orb was never seen";
+  EXPECT_TRUE(orb->activeSelf());
+  EXPECT_EQ(ai->rawOrbsCollected(), 0) << "collected from afar";
+  EXPECT_NE(ai->state, Ai::State::Collecte);
+  EXPECT_LE(longestStill, 2.0f);
 }
 
 }  // namespace
