@@ -100,6 +100,29 @@ void GameUi::Pause() {
   if (GameManager* manager = GameManager::instant.get()) manager->Pause();
 }
 
+namespace {
+// Play resumes and the level in play, if any, ends without a win.
+void LeaveLevel(engine::GameObject* pauseMenu) {
+  if (GameManager* manager = GameManager::instant.get()) {
+    if (GameManager::GamePause()) manager->Pause();
+    manager->End();
+  }
+  if (pauseMenu) pauseMenu->SetActive(false);
+}
+}  // namespace
+
+void GameUi::RestartLevel() {
+  if (_update) return;
+  LeaveLevel(pauseMenu.get());
+  StartCoroutine(BlackFlash(Transition::Replay));
+}
+
+void GameUi::GoToMenu() {
+  if (_update) return;
+  LeaveLevel(pauseMenu.get());
+  if (openMenu) openMenu();
+}
+
 void GameUi::Sound() { GameManager::SetIsSound(!GameManager::IsSound()); }
 
 void GameUi::FrameRate() { GameManager::SetTargetFps(GameManager::TargetFps() == 60 ? 30 : 60); }

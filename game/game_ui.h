@@ -7,6 +7,7 @@
 // A transition: black flash, at half its clip (screen black) the layers change and the level is
 // prepared, 1 s later the next transition may start. One requested while another runs is dropped.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -15,6 +16,7 @@
 
 namespace engine {
 class Animation;
+class GameObject;
 }
 
 namespace discarena {
@@ -61,6 +63,14 @@ class GameUi : public engine::Component {
   void Vibration();
   // The pause control.
   void Pause();
+  // The pause screen's "Restart level": play resumes, the level in play ends (not won, its end
+  // event sent) and the black flash brings it back prepared.
+  void RestartLevel();
+  // The pause screen's "Menu": play resumes, the level in play ends (not won), then openMenu.
+  void GoToMenu();
+  // Where "Menu" leads (the demo menu, or a title screen); none leaves the player on the level.
+  std::function<void()> openMenu;
+  engine::Ref<engine::GameObject> pauseMenu;  // the pause screen, closed by RestartLevel and GoToMenu
   // Toggles the sound setting (stored).
   void Sound();
   // Switches between 30 and 60 frames per second (stored).

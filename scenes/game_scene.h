@@ -54,6 +54,10 @@ struct GameScene {
   engine::Ref<engine::ui::Button> replayButton;  // on the lose screen: ReplayGame
   engine::Ref<engine::ui::Button> pauseButton;
   engine::Ref<engine::GameObject> pauseMenu;
+  engine::Ref<engine::ui::Button> restartButton;    // on the pause screen: RestartLevel
+  engine::Ref<engine::ui::Button> menuButton;       // on the pause screen: GoToMenu
+  engine::Ref<engine::GameObject> titleScreen;      // where "Menu" leads without the demo menu
+  engine::Ref<engine::ui::Button> titlePlayButton;  // on the title screen: back to the level
 };
 
 struct GameSceneOptions {

@@ -15,6 +15,7 @@
 #include "combat/touch_pad.h"
 #include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/platform/resources.h"
@@ -33,6 +34,7 @@
 #include "scenes/all_flags.h"
 #include "scenes/game_scene.h"
 #include "scenes/game_scene_parts.h"
+#include "startup/router.h"
 
 namespace discarena::game_scene_parts {
 
@@ -448,8 +450,35 @@ void BuildPause(engine::World& world, Transform& top, UiPlay& play, GameUi& ui, 
   BigButton(world, "FrameRate", menu->transform(), {0, -270}, {640, 150}, "60 fps", quiet,
             [uiRef] { if (uiRef) uiRef->FrameRate(); }, &text);
   labels->frameRate = text;
+  // The ways out of a level: play it again from its start, or leave it for the menu.
+  scene.restartButton = BigButton(world, "RestartLevel", menu->transform(), {0, -470}, {640, 150}, "Restart level",
+                                  kReplay, [uiRef] { if (uiRef) uiRef->RestartLevel(); });
+  scene.menuButton = BigButton(world, "Menu", menu->transform(), {0, -650}, {640, 150}, "Menu", quiet,
+                               [uiRef] { if (uiRef) uiRef->GoToMenu(); });
   menu->gameObject().SetActive(false);
   scene.pauseMenu = &menu->gameObject();
+  ui.pauseMenu = &menu->gameObject();
+
+  // Started from the demo menu, "Menu" goes back to it; started directly, to a title screen
+  // whose "Play" brings the level back, prepared.
+  RectTransform* title = Stretch(world, "TitleScreen", top);
+  Picture(title->gameObject(), nullptr, Color(0.05f, 0.06f, 0.12f, 0.92f))->SetRaycastTarget(true);
+  LabelNode(world, "Title", title->transform(), {0.5f, 0.5f}, {0, 360}, {1000, 200}, "Disc Arena", 150,
+            TextAnchor::MiddleCenter, kGold);
+  engine::Ref<GameObject> titleRef(&title->gameObject());
+  scene.titlePlayButton = BigButton(world, "Play", title->transform(), {0, -120}, {640, 190}, "Play", kGo, [uiRef, titleRef] {
+    if (titleRef) titleRef->SetActive(false);
+    if (uiRef) uiRef->ReplayGame();
+  });
+  title->gameObject().SetActive(false);
+  scene.titleScreen = &title->gameObject();
+  ui.openMenu = [titleRef] {
+    if (engine::SceneManager::BuildIndexOf(Router::kMainDemoScene) >= 0) {
+      Router::GoToMainDemoScreen();
+    } else if (titleRef) {
+      titleRef->SetActive(true);
+    }
+  };
 }
 
 // The black flash, over everything.

@@ -100,6 +100,8 @@ int SceneManager::Register(std::string name, SceneBuilder builder) {
 
 int SceneManager::sceneCountInBuildSettings() { return Loader().count(); }
 
+int SceneManager::BuildIndexOf(const std::string& name) { return Loader().IndexOf(name); }
+
 static int Resolve(const std::string& name) {
   int index = Loader().IndexOf(name);
   if (index < 0) Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");

@@ -67,6 +67,8 @@ namespace SceneManager {
 // Registers a scene builder; returns its build index (registration order, from 0).
 int Register(std::string name, SceneBuilder builder);
 int sceneCountInBuildSettings();
+// Build index of a registered scene, −1 when no scene of that name is registered (no error line).
+int BuildIndexOf(const std::string& name);
 // Loads by name or build index at the end of the current frame. Unknown names and indexes
 // are refused with an error line and return false.
 bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
