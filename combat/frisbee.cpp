@@ -163,6 +163,14 @@ void Frisbee::Reflect(const engine::ContactPoint& contact) {
   _firstReflect = true;
 }
 
+// A disc in the hand follows the hand: a touch there is no ricochet. Nor is one on the way back
+// close to the hand (a hand in or against a wall), or on the way home after a long flight: the
+// disc goes on to the hand.
+bool Frisbee::RicochetsOnTouch() const {
+  if (!isReleased) return false;
+  return !(_onBack && (!_isReflectingOnBack || _bringingHome || NearTheHand()));
+}
+
 bool Frisbee::NearTheHand() const {
   if (!catchTransform) return false;
   return engine::Vector3::Distance(transform().position(), catchTransform->position()) <= kNearTheHand;
@@ -197,13 +205,14 @@ void Frisbee::OnCollisionEnter(const engine::Collision& collision) {
     return;
   }
   const bool bouncy = other.CompareTag("Reflect") || other.CompareTag("Wall") || other.CompareTag("Frisbee");
-  // A disc in the hand follows the hand: a touch there is no ricochet. Nor is one on the way
-  // back close to the hand (a hand in or against a wall), or on the way home after a long
-  // flight: the disc goes on to the hand.
-  if (!bouncy || !contact || !isReleased) return;
-  if (_onBack && (!_isReflectingOnBack || _bringingHome || NearTheHand())) return;
+  if (!bouncy || !contact || !RicochetsOnTouch()) return;
+  // Two discs meeting both hear the contact: when both ricochet, one of them sounds it.
+  const Frisbee* partner = other.CompareTag("Frisbee") ? other.GetComponentInParent<Frisbee>() : nullptr;
+  const bool partnerSounds = partner && partner != this && partner < this && partner->enabled() && partner->minion &&
+                             !partner->minion->isDead && partner->RicochetsOnTouch();
   BackOutOf(*contact);
   Reflect(*contact);
+  if (!partnerSounds) SessionHooks::Ricochet(contact->point);
   if (other.CompareTag("Wall")) {
     if (WallTriger* wall = other.GetComponent<WallTriger>()) wall->Hit(contact->point);
   }

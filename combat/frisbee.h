@@ -117,6 +117,7 @@ class Frisbee : public engine::Component {
   // `point` kept inside the arena's edge by the disc's own reach.
   engine::Vector3 InsideArena(engine::Vector3 point) const;
   bool NearTheHand() const;
+  bool RicochetsOnTouch() const;
 
   std::shared_ptr<engine::Material> _material;
 };

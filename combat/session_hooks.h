@@ -37,6 +37,8 @@ struct SessionHooks {
   static inline std::function<float()> diamondFxDuration;
   // The component that runs routines which must outlive a pick-up (the session controller).
   static inline std::function<engine::Component*()> routineOwner;
+  // A disc ricocheted off a wall, a reflector or another disc at a world position (once per contact).
+  static inline std::function<void(engine::Vector3 point)> ricochet;
 
   static bool ThrowFrisbeeOnCountdown() { return throwFrisbeeOnCountdown ? throwFrisbeeOnCountdown() : false; }
   // 1 when unset.
@@ -61,6 +63,7 @@ struct SessionHooks {
   static float DiamondFxDuration() { return diamondFxDuration ? diamondFxDuration() : 0.0f; }
   // Null when unset.
   static engine::Component* RoutineOwner() { return routineOwner ? routineOwner() : nullptr; }
+  static void Ricochet(engine::Vector3 point) { if (ricochet) ricochet(point); }
 
   // Clears every hook (tests, and the session controller when it is destroyed).
   static void Reset() {
@@ -78,6 +81,7 @@ struct SessionHooks {
     diamondFlight = {};
     diamondFxDuration = {};
     routineOwner = {};
+    ricochet = {};
   }
 };
 

@@ -59,6 +59,10 @@ void Autoplay::Start() {
     engine::Ref<Autoplay> self(this);
     _endedToken = manager->levelEnded.Subscribe([self](bool won) {
       if (!self || self->_state != State::Playing) return;
+      // The knock-out that ends the level is scored before the end is told: count it too.
+      if (SpawnerInPolygon* spawner = SpawnerInPolygon::spawner(); spawner && spawner->youPlayer) {
+        self->_kills = spawner->youPlayer->killed;
+      }
       self->_won = won;
       self->_state = State::Ended;
       self->_stateTime = Now();

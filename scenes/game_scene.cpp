@@ -242,6 +242,7 @@ void HookLevelPreparation(GameScene& scene) {
       camera->transform().SetPositionAndRotation(position, rotation);
     }
   });
+  SessionHooks::ricochet = [](engine::Vector3) { AudioManager::play("Ricochet"); };
   // A star's gem chimes as it leaves for the HUD.
   auto gems = SessionHooks::diamondFlight;
   SessionHooks::diamondFlight = [gems](int score, engine::Vector3 position) {

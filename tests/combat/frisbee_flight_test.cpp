@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/frisbee.h"
+#include "combat/session_hooks.h"
 #include "combat/wall_triger.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -89,6 +90,33 @@ TEST(FrisbeeFlight, RicochetMirrorsTheDirectionOnTheGroundPlaneAndStillHovers) {
   EXPECT_NEAR(late.x, heading.x, 0.03f);
   EXPECT_NEAR(late.z, -heading.z, 0.03f);
   EXPECT_EQ(triger->NumberHitsDestroy, 2);  // a ricochet off a breakable wall is a hit
+}
+
+// The ricochet sound comes once per contact: off a wall, off a reflector, and once (not once per
+// disc) when two flying discs meet.
+TEST(FrisbeeFlight, EveryRicochetSoundsOncePerContact) {
+  struct Case {
+    const char* label;
+    const char* tag;  // of the wall ahead; none: a second thrower's disc comes the other way
+  };
+  for (const Case c : {Case{"wall", "Wall"}, Case{"reflector", "Reflect"}, Case{"disc", nullptr}}) {
+    SCOPED_TRACE(c.label);
+    CombatScene scene(1.0f / 60);
+    std::vector<Vector3> sounds;
+    SessionHooks::ricochet = [&sounds](Vector3 point) { sounds.push_back(point); };
+    Minion* thrower = SpawnMinion(scene, {0, 0, 0}, {0, 0, 1});
+    Minion* other = nullptr;
+    if (c.tag) testing::MakeWall(scene.world, {0, 1, 4.5f}, {20, 2, 0.5f}, c.tag);
+    // Facing each other, the second thrower stands aside by the hand's offset so the discs meet.
+    else other = SpawnMinion(scene, {2 * thrower->frisbee->position().x, 0, 10}, {0, 0, -1});
+    Release(*thrower);
+    if (other) Release(*other);
+    scene.Step(int(1.2f * 60));  // out, the ricochet, and the hover: the way back is clear
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_GT(sounds[0].z, 3.0f);
+    EXPECT_LT(sounds[0].z, c.tag ? 4.5f : 7.0f);
+    SessionHooks::ricochet = {};
+  }
 }
 
 TEST(FrisbeeFlight, OneThrowThroughTwoMinionsKnocksOutBothAndNeverTheOwner) {

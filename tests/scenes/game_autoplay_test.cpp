@@ -146,6 +146,47 @@ TEST_F(AutoplayTest, TenLevelsEndWonOrLostWithPairedEventsAndTheNextRunStartsAtT
   EXPECT_EQ(firstStart, stored);
 }
 
+// Each level's line gives the kills the HUD's kill counter shows when the line is written.
+TEST_F(AutoplayTest, TheReportCountsTheKillsTheHudCounts) {
+  engine::World world;
+  engine::AppOptions options;
+  options.headless = true;
+  options.seed = 2;
+  options.seedGiven = true;
+  engine::App app(options, world);
+  ASSERT_TRUE(app.Open());
+  discarena::GameSceneOptions sceneOptions;
+  sceneOptions.withAnalytics = false;
+  discarena::GameScene scene = discarena::BuildGameScene(world, sceneOptions);
+  std::ostringstream report;
+  auto* bot = world.CreateGameObject("Autoplay")->AddComponent<discarena::Autoplay>();
+  bot->levelsToPlay = 3;
+  bot->output = &report;
+  bot->nextButton = scene.nextButton;
+  bot->replayButton = scene.replayButton;
+  std::vector<int> hud;
+  int reported = 0;
+  for (int frame = 0; frame < 60 * 900 && !bot->finished(); ++frame) {
+    app.Frame();
+    if (bot->totals().levels > reported) {
+      reported = bot->totals().levels;
+      hud.push_back(discarena::GameManager::Killer());
+    }
+  }
+  ASSERT_TRUE(bot->finished()) << report.str();
+  std::istringstream lines(report.str());
+  std::string line;
+  int totalKills = 0;
+  for (std::size_t k = 0; k < hud.size() && std::getline(lines, line); ++k) {
+    const std::size_t at = line.find("kills ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const int kills = std::stoi(line.substr(at + 6));
+    EXPECT_EQ(kills, hud[k]) << line;
+    totalKills += kills;
+  }
+  EXPECT_GT(totalKills, 0) << report.str();
+}
+
 TEST_F(AutoplayTest, ALevelWhereNothingHappensIsReportedAsStalled) {
   engine::World world;
   engine::AppOptions options;
