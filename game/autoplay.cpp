@@ -315,7 +315,12 @@ void Autoplay::StepEnded() {
   }
   // A press lost on a screen that was still opening is repeated.
   if (!_buttonPressed || now - _pressTime > 3.0) {
-    Press(_won ? nextButton.get() : replayButton.get());
+    GameUi* ui = GameManager::GetGameUi();
+    if (_won && replayWonLevels && ui) {
+      ui->ReplayGame();
+    } else {
+      Press(_won ? nextButton.get() : replayButton.get());
+    }
     _buttonPressed = true;
     _pressTime = now;
   }

@@ -3,7 +3,8 @@
 // drags to walk, lifts it to throw, and presses the win or lose screen's button. It writes one
 // line per level (level, won or lost, game seconds from the start of play, kills, score) and a
 // total line. A level where nothing happens (no knock-out, no score change) for 120 game
-// seconds is reported as stalled and replayed.
+// seconds is reported as stalled and replayed. With `replayWonLevels` a won level is played again
+// instead of going on to the next one (to measure one level over many attempts).
 //
 // States: Waiting (level prepared: drag to start) → Playing (chase the nearest AI minion, throw
 // when it is straight ahead and in range, strafe while the disc is out) → Ended (wait for the
@@ -35,6 +36,7 @@ class Autoplay : public engine::Component {
   engine::Ref<engine::ui::Button> replayButton;  // the lose screen's button
   float stallSeconds = 120;                      // game seconds without anything happening
   int pointerId = 1;                             // the finger the bot uses
+  bool replayWonLevels = false;                  // replay a won level instead of the next one
 
   struct Totals {
     int levels = 0, won = 0, lost = 0, stalled = 0, kills = 0;

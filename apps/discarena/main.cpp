@@ -77,6 +77,7 @@ int RunLevel(const discarena::Options& options, std::uint64_t seed) {
   game.eventEndpoint = options.eventEndpoint;
   game.sendEvents = !options.noEvents;
   game.autoplayLevels = options.autoplay;
+  game.autoplayReplayWon = options.autoplayReplayWon;
   return discarena::RunGame(world, game);
 }
 

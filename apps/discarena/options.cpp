@@ -43,6 +43,7 @@ std::string Conflict(const Options& o) {
   if (o.autoplay > 0 && o.scene != "level") return both(scene, "--autoplay");
   if (o.level > 0 && o.autoplay > 0) return both("--level", "--autoplay");
   if (o.noEvents && !o.eventEndpoint.empty()) return both("--no-events", "--event-endpoint");
+  if (o.autoplayReplayWon && o.autoplay == 0) return "option --autoplay-replay-won needs --autoplay N (see --help)";
   return "";
 }
 
@@ -80,6 +81,7 @@ std::string UsageText() {
          "  --scene NAME           level (default), maze, showcase, start\n"
          "  --level N              prepare level N and print its summary\n"
          "  --autoplay N           let a bot play N levels and print a line per level\n"
+         "  --autoplay-replay-won  the bot plays a won level again instead of the next one\n"
          "  --screenshot FILE      write a PNG of the frame drawn after --frames N\n"
          "  --event-endpoint URL   send analytics events to this endpoint\n"
          "  --no-events            send and store no analytics events in this run\n"
@@ -120,6 +122,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (argument == "--no-events") {
       o.noEvents = true;
+      continue;
+    }
+    if (argument == "--autoplay-replay-won") {
+      o.autoplayReplayWon = true;
       continue;
     }
     std::string name = argument, value;

@@ -25,6 +25,7 @@ struct Options {
   int autoplay = 0;         // levels the bot plays
   bool noEvents = false;    // send and store no analytics events in this run
   std::optional<bool> keepSendingEvents;  // --events on|off: the lasting preference to set
+  bool autoplayReplayWon = false;  // the bot replays a won level instead of going on
 };
 
 struct ParseResult {

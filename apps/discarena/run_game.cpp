@@ -62,6 +62,7 @@ int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& 
   botObject->SetActive(false);
   auto* bot = botObject->AddComponent<Autoplay>();
   bot->levelsToPlay = options.autoplayLevels;
+  bot->replayWonLevels = options.autoplayReplayWon;
   bot->output = &out;
   bot->nextButton = scene.nextButton;
   bot->replayButton = scene.replayButton;

@@ -15,6 +15,7 @@ struct GameOptions {
   std::string eventEndpoint;   // replaces the settings' events endpoint when not empty
   bool sendEvents = true;      // false sends and stores no analytics events
   int autoplayLevels = 0;      // levels the bot plays; 0 lets a person play
+  bool autoplayReplayWon = false;  // the bot plays a won level again instead of the next one
 };
 
 // Plays the game scene on `world`; with autoplayLevels the bot plays that many levels and prints
