@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arena/spawner_in_polygon.h"
 #include "combat/frisbee.h"
 #include "combat/minion_animation.h"
 #include "engine/core/game_object.h"
@@ -23,6 +24,8 @@ using engine::Vector3;
 namespace {
 // Enough for the minions, discs and walls one aiming ray can cross in an arena.
 constexpr int kAimHits = 16;
+// A hunting AI plans a new path to its moving prey at most this often, seconds.
+constexpr float kHuntRepath = 0.5f;
 
 bool Owns(const Ai& ai, const engine::Collider& collider) {
   return collider.GetComponentInParent<Ai>() == &ai;
@@ -161,6 +164,30 @@ bool Ai::AimingAtMinion() const {
   return false;
 }
 
+bool Ai::Hunting() const {
+  if (!canPlay || !std::isfinite(timer)) return false;
+  if (huntMinions > 0 && _minionsInPlay >= 0 && _minionsInPlay <= huntMinions) return true;
+  return engine::Time::time() - _quietSince >= huntAfterQuiet;
+}
+
+Minion* Ai::NearestPrey() const {
+  SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
+  if (!spawner) return nullptr;
+  const Vector3 here = transform().position();
+  Minion* best = nullptr;
+  float bestDistance = 0;
+  for (const engine::Ref<Minion>& entry : spawner->players) {
+    Minion* other = entry.get();
+    if (!other || other == this || other->isDead || !other->gameObject().activeInHierarchy()) continue;
+    const float distance = Vector3::Distance(here, other->transform().position());
+    if (!best || distance < bestDistance) {
+      best = other;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 void Ai::StepAttacking() {
   if (_playersInSight.empty()) {
     state = State::Roaming;
@@ -177,11 +204,19 @@ void Ai::StepAttacking() {
 }
 
 void Ai::StepRoaming() {
+  const bool hunting = Hunting();
+  Minion* prey = hunting ? NearestPrey() : nullptr;
+  const float now = engine::Time::time();
   if (RoamingHasArrived() || PathEndedShort()) {
-    SetDestination(GetRandomPoint(transform().position(), triggerCollider ? triggerCollider->radius() : range()));
+    SetDestination(prey ? prey->transform().position()
+                        : GetRandomPoint(transform().position(), triggerCollider ? triggerCollider->radius() : range()));
     _run = false;
+    _nextHuntPath = now + kHuntRepath;
+  } else if (prey && !_run && now >= _nextHuntPath) {
+    SetDestination(prey->transform().position());
+    _nextHuntPath = now + kHuntRepath;
   }
-  if (!_orbsPositions.empty() && !_run) {
+  if (!_orbsPositions.empty() && !_run && !hunting) {
     state = State::Collecte;
     if (_orbsPositions.front()) SetDestination(_orbsPositions.front()->position());
   }
@@ -194,7 +229,7 @@ void Ai::StepCollecte() {
     return !orb || !orb->gameObject().activeInHierarchy();
   });
   if (!_orbsPositions.empty() && PathEndedShort()) DropCurrentOrb();  // out of reach
-  if (_orbsPositions.empty()) {
+  if (_orbsPositions.empty() || Hunting()) {
     state = State::Roaming;
   } else if (CollecteHasArrived()) {
     engine::Ref<engine::Transform> orb = _orbsPositions.front();
@@ -245,7 +280,7 @@ void Ai::AttackCheck() {
 
 void Ai::Flee() {
   _closest.clear();
-  GetClosestEnemies(_closest, range() * 0.5f);
+  GetClosestEnemies(_closest, range() * (Hunting() ? huntFleeFraction : 0.5f));
   if (_closest.empty()) return;
   const Vector3 here = transform().position();
   Vector3 push;
@@ -272,8 +307,18 @@ void Ai::Hold(bool hold) {
   if (engine::NavMeshAgent* walker = agent.get(); walker && walker->isActiveAndEnabled()) walker->SetIsStopped(hold);
 }
 
+void Ai::CountMinions() {
+  SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
+  const int inPlay = spawner ? int(spawner->players.size()) : -1;
+  if (inPlay != _minionsInPlay || !std::isfinite(timer)) {
+    _minionsInPlay = inPlay;
+    _quietSince = engine::Time::time();
+  }
+}
+
 void Ai::Update() {
   Minion::Update();
+  CountMinions();
   // The disc leaves along the facing of the release moment: stand still until then.
   Hold(WindingUp());
   if (_holding) {

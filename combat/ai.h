@@ -13,6 +13,11 @@
 // most kWindUpLimit later) the AI stands and keeps its facing, so the disc flies along the line
 // its aiming ray checked.
 //
+// End game: with few minions left in play, or when nobody has been knocked out for a while, the
+// AI hunts. It roams towards the nearest other minion (the player included) instead of random
+// points, leaves orbs alone, and flees only from enemies much closer than half the throw range,
+// so that the last minions close in on each other and the level comes to an end.
+//
 // Sight counts bodies only: another collider that is a trigger volume (a minion's sight sphere,
 // a star) is never taken for the minion or orb that carries it, except that orbs, which are
 // trigger volumes themselves, are seen through theirs.
@@ -54,6 +59,12 @@ class Ai : public Minion {
   std::vector<engine::Ref<engine::Transform>> _orbsPositions;  // orbs in sight, in entry order, no duplicates
   std::vector<engine::Ref<Minion>> _playersInSight;  // minions in sight, one entry per entry notice
   bool _run = false;                                  // fleeing: no collecting, no attacking
+  // End game (see above): hunt with at most `huntMinions` minions left in play (0: never), or
+  // after `huntAfterQuiet` seconds of play without a knock-out; while hunting, flee only from
+  // enemies closer than `huntFleeFraction` × the throw range.
+  int huntMinions = 0;
+  float huntAfterQuiet = std::numeric_limits<float>::infinity();
+  float huntFleeFraction = 0.5f;
 
   // Path complete and less than 1 unit left.
   bool RoamingHasArrived() const;
@@ -84,6 +95,11 @@ class Ai : public Minion {
   // True from an aimed throw until its disc has left the hand (or kWindUpLimit has passed).
   bool WindingUp() const;
 
+  // True while the end game's hunt is on for this AI.
+  bool Hunting() const;
+  // The nearest other minion still in play, or null.
+  Minion* NearestPrey() const;
+
   // A catch restarts the attack timer.
   void OnFrisbeeCaught() override;
 
@@ -100,6 +116,8 @@ class Ai : public Minion {
   void AttackCheck();
   void Flee();
   void SetDestination(engine::Vector3 target);
+  // Keeps `_minionsInPlay` and `_quietSince` up to date.
+  void CountMinions();
 
   void Hold(bool hold);
   void UpdateBlend();
@@ -112,6 +130,9 @@ class Ai : public Minion {
   bool _holding = false;   // the agent is stopped for a wind-up
   double _stillSince = -1;  // game time the agent last stopped moving, −1 while it moves
   std::vector<Minion*> _closest;  // scratch list of the flee step
+  int _minionsInPlay = -1;        // minions in play when last counted
+  float _quietSince = 0;          // game time of the last change of that count
+  float _nextHuntPath = 0;        // game time from which the hunt may plan a new path
 };
 
 }  // namespace discarena

@@ -111,9 +111,6 @@ class LensSync : public engine::Component {
   }
 };
 
-// How many AI minions a level brings: three on level 1, one more every second level, at most 16.
-int AiCountForLevel(int level) { return std::clamp(3 + (std::max(level, 1) - 1) / 2, 3, 16); }
-
 LevelSceneOptions LevelOptions() {
   LevelSceneOptions options;
   options.playerPrefab = game_scene_parts::PlayerPrefab();
@@ -124,7 +121,7 @@ LevelSceneOptions LevelOptions() {
   orbs.respawnTime = 5;
   options.firstWave.push_back(std::move(orbs));
   GameObjectSpawner ai("Ai", game_scene_parts::AiPrefab());
-  ai.Quantity = float(AiCountForLevel(1));
+  ai.Quantity = float(Tuning::AiCountForLevel(1));
   ai.respawn = false;
   // A knocked-out minion stays knocked out: the next level brings fresh ones.
   ai.reInstantiate = true;
@@ -211,7 +208,7 @@ void HookLevelPreparation(GameScene& scene) {
   engine::Ref<SpawnerInPolygon> spawnerRef(spawner);
   manager->levelPreparing.Subscribe([spawnerRef](int level) {
     if (!spawnerRef) return;
-    if (GameObjectSpawnerBase* pool = spawnerRef->FindPool("Ai")) pool->Quantity = float(AiCountForLevel(level));
+    if (GameObjectSpawnerBase* pool = spawnerRef->FindPool("Ai")) pool->Quantity = float(Tuning::AiCountForLevel(level));
   });
   LevelScene level = scene.level;
   engine::Ref<CameraManager> cameras = scene.cameras;
@@ -224,6 +221,9 @@ void HookLevelPreparation(GameScene& scene) {
         Ai* ai = dynamic_cast<Ai*>(minion.get());
         if (!ai) continue;
         ai->delay = tuning.delay;
+        ai->huntMinions = Tuning::aiHuntMinions;
+        ai->huntAfterQuiet = Tuning::aiHuntAfterQuiet;
+        ai->huntFleeFraction = Tuning::aiHuntFleeFraction;
         if (engine::NavMeshAgent* agent = ai->agent.get()) {
           agent->SetSpeed(tuning.agentSpeed);
           agent->SetAcceleration(tuning.agentAcceleration);

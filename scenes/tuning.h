@@ -61,4 +61,17 @@ constexpr AiTuning AiForLevel(int level) {
           mix(aiLevel1.agentAngularSpeed, aiHardest.agentAngularSpeed)};
 }
 
+// How many AI minions a level brings: three on level 1, one more every second level, at most 16.
+constexpr int AiCountForLevel(int level) {
+  const int count = 3 + ((level < 1 ? 1 : level) - 1) / 2;
+  return count < 3 ? 3 : (count > 16 ? 16 : count);
+}
+
+// End game: with at most `aiHuntMinions` minions left (the player counted), or after
+// `aiHuntAfterQuiet` seconds of play without a knock-out, every AI walks towards the nearest
+// other minion and flees only from enemies closer than `aiHuntFleeFraction` × the throw range.
+inline constexpr int aiHuntMinions = 3;
+inline constexpr float aiHuntAfterQuiet = 25.0f;
+inline constexpr float aiHuntFleeFraction = 0.25f;
+
 }  // namespace discarena::Tuning

@@ -37,6 +37,9 @@ inline engine::Prefab AiMinionPrefab() {
 inline void ApplyAiTuning(Ai& ai, int level) {
   const Tuning::AiTuning tuning = Tuning::AiForLevel(level);
   ai.delay = tuning.delay;
+  ai.huntMinions = Tuning::aiHuntMinions;
+  ai.huntAfterQuiet = Tuning::aiHuntAfterQuiet;
+  ai.huntFleeFraction = Tuning::aiHuntFleeFraction;
   if (engine::NavMeshAgent* agent = ai.agent.get()) {
     agent->SetSpeed(tuning.agentSpeed);
     agent->SetAcceleration(tuning.agentAcceleration);

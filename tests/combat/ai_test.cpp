@@ -58,13 +58,20 @@ TEST_F(AiTest, SightSphereIsOneAndAHalfRanges) {
 
 struct FleeCase {
   float distance;
+  bool hunting;  // the end game's hunt is on: flee only inside a quarter of the range
   bool flees;
 };
 
 class AiFleeTest : public AiTest, public ::testing::WithParamInterface<FleeCase> {};
 
-TEST_P(AiFleeTest, FleesOnlyInsideHalfTheThrowRange) {
+TEST_P(AiFleeTest, FleesOnlyInsideHalfTheThrowRangeAQuarterWhenHunting) {
   ASSERT_EQ(ai->maxDistance, 10.0f);
+  if (GetParam().hunting) {
+    ai->canPlay = true;
+    ai->timer = 0;
+    ai->huntAfterQuiet = 0;
+    ai->huntFleeFraction = 0.25f;
+  }
   ai->state = Ai::State::Attacking;
   Enemy({GetParam().distance, 0, 0});
   scene.Step(1);
@@ -76,7 +83,9 @@ TEST_P(AiFleeTest, FleesOnlyInsideHalfTheThrowRange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, AiFleeTest, ::testing::Values(FleeCase{4.9f, true}, FleeCase{5.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Distances, AiFleeTest,
+                         ::testing::Values(FleeCase{4.9f, false, true}, FleeCase{5.0f, false, false},
+                                           FleeCase{4.9f, true, false}, FleeCase{2.4f, true, true}));
 
 TEST_F(AiTest, AttacksOnlyDelayAfterPlayBeginsOrACatchAndNeverWithTheDiscOut) {
   Enemy({0, 0, 8});  // straight ahead, in sight, outside the flee range
