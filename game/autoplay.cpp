@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -31,6 +32,8 @@ using engine::Vector3;
 constexpr double kStartDelay = 0.4;    // seconds on the prepared level before the first drag
 constexpr double kScoreWait = 1.4;     // seconds for the win screen's count-up
 constexpr double kButtonDelay = 0.5;   // seconds on a lose screen before pressing
+constexpr double kReplan = 0.4;        // seconds between two paths to a moving target
+constexpr float kCornerReached = 0.6f; // world units from a path corner that count as there
 
 double Now() { return engine::Time::timeAsDouble(); }
 
@@ -245,6 +248,22 @@ Vector2 Autoplay::AroundWalls(const Player& player, Vector2 stick, double now) {
   return now < _detourUntil ? _detour : stick;
 }
 
+Vector2 Autoplay::Route(const Player& player, Vector3 goal, double now) {
+  const Vector3 here = player.transform().position();
+  if (_routePlanned < 0 || now - _routePlanned >= kReplan) {
+    _routePlanned = now;
+    _route.clear();
+    engine::NavMeshPath path;
+    if (engine::NavMesh::CalculatePath(here, goal, engine::NavMesh::AllAreas, path) && path.corners.size() > 1)
+      _route.assign(path.corners.begin() + 1, path.corners.end());
+  }
+  // Corners reached are passed.
+  while (_route.size() > 1 && Flat(_route.front() - here).magnitude() < kCornerReached) _route.erase(_route.begin());
+  const Vector2 way = Flat((_route.empty() ? goal : _route.front()) - here);
+  const float length = way.magnitude();
+  return length > 0.001f ? way / length : Vector2{0, 1};
+}
+
 void Autoplay::StepPlaying() {
   const double now = Now();
   SpawnerInPolygon* spawner = SpawnerInPolygon::spawner();
@@ -286,7 +305,7 @@ void Autoplay::StepPlaying() {
     const Vector2 side{toward.y, -toward.x};
     stick = side * 0.8f + toward * (distance > range * 0.7f ? 0.4f : -0.3f);
   } else {
-    stick = distance > range * 0.6f ? toward : toward * 0.3f;
+    stick = distance > range * 0.6f ? Route(*player, target->transform().position(), now) : toward * 0.3f;
     const Vector2 facing = Flat(player->transform().forward()).normalized();
     const float aim = std::acos(std::clamp(Vector2::Dot(facing, toward), -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
     if (GameManager::GameStart() && distance < range * 0.75f && aim < 8.0f) {

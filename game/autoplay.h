@@ -6,14 +6,16 @@
 // seconds is reported as stalled and replayed. With `replayWonLevels` a won level is played again
 // instead of going on to the next one (to measure one level over many attempts).
 //
-// States: Waiting (level prepared: drag to start) → Playing (chase the nearest AI minion, throw
-// when it is straight ahead and in range, strafe while the disc is out) → Ended (wait for the
+// States: Waiting (level prepared: drag to start) → Playing (chase the nearest AI minion along
+// the navigation path round the walls, throw when it is straight ahead and in range, strafe
+// while the disc is out) → Ended (wait for the
 // score, press the screen's button) → Waiting, until the levels are played.
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -71,6 +73,10 @@ class Autoplay : public engine::Component {
   engine::Vector2 Dodge(const Player& player) const;
   bool Stalled(double now);
   engine::Vector2 AroundWalls(const Player& player, engine::Vector2 stick, double now);
+  // The way to walk towards `goal` round the walls in between: the direction to the next corner
+  // of the navigation path (planned again every few tenths of a second), or straight at it when
+  // there is no path.
+  engine::Vector2 Route(const Player& player, engine::Vector3 goal, double now);
   engine::Vector2 StickBase() const;
   void Finish(const char* outcome, bool stalled);
 
@@ -93,6 +99,8 @@ class Autoplay : public engine::Component {
   double _stuckCheck = 0;
   double _detourUntil = 0;
   engine::Vector2 _detour;
+  std::vector<engine::Vector3> _route;  // corners of the current path, the next one first
+  double _routePlanned = -1;            // game time the path was planned
   std::uint64_t _endedToken = 0, _preparedToken = 0;
   Totals _totals;
   struct Motion {
