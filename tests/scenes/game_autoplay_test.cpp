@@ -213,4 +213,40 @@ TEST_F(AutoplayTest, ALevelWhereNothingHappensIsReportedAsStalled) {
   EXPECT_NE(report.str().find("total: 1 levels, 0 won, 0 lost, 1 stalled"), std::string::npos) << report.str();
 }
 
+// Every level is won as soon as play begins; the bot goes on to the next level, or with
+// replayWonLevels plays the won one again (what the pacing measurement relies on).
+class AutoplayAfterAWinTest : public AutoplayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AutoplayAfterAWinTest, GoesOnOrReplaysTheWonLevel) {
+  const bool replay = GetParam();
+  engine::World world;
+  engine::AppOptions options;
+  options.headless = true;
+  engine::App app(options, world);
+  ASSERT_TRUE(app.Open());
+  discarena::GameSceneOptions sceneOptions;
+  sceneOptions.withAnalytics = false;
+  discarena::GameScene scene = discarena::BuildGameScene(world, sceneOptions);
+  std::ostringstream report;
+  auto* bot = world.CreateGameObject("Autoplay")->AddComponent<discarena::Autoplay>();
+  bot->levelsToPlay = 2;
+  bot->replayWonLevels = replay;
+  bot->nextButton = scene.nextButton;
+  bot->replayButton = scene.replayButton;
+  bot->output = &report;
+  for (int frame = 0; frame < 60 * 30 && !bot->finished(); ++frame) {
+    if (discarena::GameManager::GameStart()) scene.manager->Win(1);
+    app.Frame();
+  }
+  ASSERT_TRUE(bot->finished()) << report.str();
+  std::istringstream lines(report.str());
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(first.rfind("level 1: won in ", 0), 0u) << report.str();
+  EXPECT_EQ(second.rfind(replay ? "level 1: won in " : "level 2: won in ", 0), 0u) << report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayWon, AutoplayAfterAWinTest, ::testing::Bool());
+
 }  // namespace
