@@ -26,7 +26,8 @@ constexpr int kSkins = 8;
 
 class SpawnerPlayersTest : public ::testing::Test {
  protected:
-  void Build(int aiCount) {
+  // `height`: of every spawn point (the floor's top is at 0).
+  void Build(int aiCount, float height = 0) {
     minion_scene::MakeFloor(scene.world);
     GameObject* area = scene.world.CreateGameObject("Shape");
     auto* rectangle = area->AddComponent<ShapeRectangle>();
@@ -40,6 +41,8 @@ class SpawnerPlayersTest : public ::testing::Test {
     auto& pool = spawner->gameObjectToSpawnersFirst.back();
     pool.Quantity = float(aiCount);
     pool.reInstantiate = true;
+    pool.offsetY = height;
+    spawner->offsetPlayer = height;
     SessionHooks::lose = [this](bool isFinal) { losses.push_back(isFinal); };
     SessionHooks::win = [this](int multiple) { wins.push_back(multiple); };
     steps->prepareAi = [this](Ai&) { ++prepared; };
@@ -104,29 +107,16 @@ TEST_F(SpawnerPlayersTest, ThePlayersOwnSkinIsDealtToNoAi) {
 }
 
 // Spawn points far above the floor (out of reach of the scattered probes) still end on it.
-TEST(SpawnerPlacement, EveryMinionStartsOnTheFloorWhateverTheSpawnHeight) {
-  for (float height : {0.0f, 2.0f, 6.0f}) {
-    SCOPED_TRACE(height);
-    MinionWorld scene;
-    minion_scene::MakeFloor(scene.world);
-    GameObject* area = scene.world.CreateGameObject("Shape");
-    auto* rectangle = area->AddComponent<ShapeRectangle>();
-    rectangle->SetWidthHeight(30, 30);
-    GameObject* spawnerObject = scene.world.CreateGameObject("Spawner");
-    spawnerObject->AddComponent<SpawnerPlayers>();
-    auto* spawner = spawnerObject->AddComponent<SpawnerInPolygon>();
-    spawner->shape = rectangle;
-    spawner->offsetPlayer = height;
-    spawner->playerGenerator = minion_scene::PlayerTemplate(kSkins);
-    spawner->gameObjectToSpawnersFirst.emplace_back("Ai", minion_scene::AiTemplate(kSkins));
-    spawner->gameObjectToSpawnersFirst.back().Quantity = 6;
-    spawner->gameObjectToSpawnersFirst.back().offsetY = height;
-    spawner->InitPLayer();
-    scene.Step(1);
-    ASSERT_EQ(spawner->players.size(), 7u);
-    for (auto& minion : spawner->players) EXPECT_NEAR(minion->transform().position().y, 0, 0.1f);
-  }
+class SpawnHeight : public SpawnerPlayersTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SpawnHeight, EveryMinionStartsOnTheFloor) {
+  Build(6, GetParam());
+  scene.Step(1);
+  ASSERT_EQ(spawner->players.size(), 7u);
+  for (auto& minion : spawner->players) EXPECT_NEAR(minion->transform().position().y, 0, 0.1f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Heights, SpawnHeight, ::testing::Values(0.0f, 2.0f, 6.0f));
 
 TEST_F(SpawnerPlayersTest, PlayBeginsForEveryMinion) {
   Build(3);

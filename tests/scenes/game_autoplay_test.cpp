@@ -21,6 +21,7 @@
 #include "game/game_manager.h"
 #include "apps/discarena/run_game.h"
 #include "scenes/game_scene.h"
+#include "tests/scenes/headless_game.h"
 #include "tests/support/event_collector.h"
 
 namespace {
@@ -148,18 +149,11 @@ TEST_F(AutoplayTest, TenLevelsEndWonOrLostWithPairedEventsAndTheNextRunStartsAtT
 
 // Each level's line gives the kills the HUD's kill counter shows when the line is written.
 TEST_F(AutoplayTest, TheReportCountsTheKillsTheHudCounts) {
-  engine::World world;
-  engine::AppOptions options;
-  options.headless = true;
-  options.seed = 2;
-  options.seedGiven = true;
-  engine::App app(options, world);
-  ASSERT_TRUE(app.Open());
-  discarena::GameSceneOptions sceneOptions;
-  sceneOptions.withAnalytics = false;
-  discarena::GameScene scene = discarena::BuildGameScene(world, sceneOptions);
+  game_scene_test::HeadlessGame game(60, 2);
+  ASSERT_TRUE(game.opened);
+  const discarena::GameScene& scene = game.scene;
   std::ostringstream report;
-  auto* bot = world.CreateGameObject("Autoplay")->AddComponent<discarena::Autoplay>();
+  auto* bot = game.world.CreateGameObject("Autoplay")->AddComponent<discarena::Autoplay>();
   bot->levelsToPlay = 3;
   bot->output = &report;
   bot->nextButton = scene.nextButton;
@@ -167,7 +161,7 @@ TEST_F(AutoplayTest, TheReportCountsTheKillsTheHudCounts) {
   std::vector<int> hud;
   int reported = 0;
   for (int frame = 0; frame < 60 * 900 && !bot->finished(); ++frame) {
-    app.Frame();
+    ASSERT_TRUE(game.Frames(1));
     if (bot->totals().levels > reported) {
       reported = bot->totals().levels;
       hud.push_back(discarena::GameManager::Killer());

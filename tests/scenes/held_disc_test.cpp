@@ -3,10 +3,8 @@
 // rates. The game scene runs headless with a fixed frame time.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <set>
 
@@ -15,13 +13,10 @@
 #include "combat/player.h"
 #include "combat/touch_pad.h"
 #include "engine/core/input.h"
-#include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/platform/data_folder.h"
-#include "engine/platform/preferences.h"
 #include "engine/render/screen.h"
 #include "game/game_manager.h"
-#include "scenes/game_scene.h"
+#include "tests/scenes/headless_game.h"
 
 namespace {
 
@@ -35,44 +30,15 @@ float OffHand(const Frisbee& disc) {
   return (disc.position() - disc.frisbeeParent->TransformPoint(disc._initPosition)).magnitude();
 }
 
-class HeldDisc : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "discarena-held-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::DataFolder::SetPath(folder_);
-    engine::Preferences::Reload();
-    engine::Log::SetQuiet(true);
-  }
-  void TearDown() override {
-    engine::Log::SetQuiet(false);
-    engine::Preferences::Reload();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string folder_;
-};
+class HeldDisc : public ::testing::TestWithParam<int> {};
 
 TEST_P(HeldDisc, StaysInTheHandOfAWalkingPlayerAndOfTheAis) {
   const int fps = GetParam();
-  engine::World world;
-  engine::AppOptions options;
-  options.headless = true;
-  options.fps = fps;
-  options.seed = 3;
-  options.seedGiven = true;
-  engine::App app(options, world);
-  ASSERT_TRUE(app.Open());
-  discarena::GameSceneOptions sceneOptions;
-  sceneOptions.withAnalytics = false;
-  discarena::BuildGameScene(world, sceneOptions);
+  game_scene_test::HeadlessGame game(fps, 3);
+  ASSERT_TRUE(game.opened);
+  engine::World& world = game.world;
   auto seconds = [&] { return world.clock().time; };
-  auto runFor = [&](double span) {
-    const double end = seconds() + span;
-    while (seconds() < end) ASSERT_TRUE(app.Frame());
-  };
-  runFor(1.0);  // the level is prepared and waits for the first drag
+  ASSERT_TRUE(game.RunFor(1.0));  // the level is prepared and waits for the first drag
 
   // A finger down, then dragged up: the countdown runs, then the player walks that way.
   engine::Input& input = engine::Input::Of(world);
@@ -81,8 +47,7 @@ TEST_P(HeldDisc, StaysInTheHandOfAWalkingPlayerAndOfTheAis) {
   ASSERT_NE(pad, nullptr);
   input.PushPointer(1, engine::PointerPhase::Down, base);
   input.PushPointer(1, engine::PointerPhase::Drag, base + Vector2{pad->analogRadius() * 0.3f, pad->analogRadius() * 0.8f});
-  const double countdownEnd = seconds() + 2.5;
-  while (seconds() < countdownEnd) ASSERT_TRUE(app.Frame());
+  ASSERT_TRUE(game.RunFor(2.5));
   ASSERT_TRUE(discarena::GameManager::GameStart());
 
   auto* player = world.FindObjectOfType<discarena::Player>();
@@ -94,7 +59,7 @@ TEST_P(HeldDisc, StaysInTheHandOfAWalkingPlayerAndOfTheAis) {
   std::set<const discarena::Ai*> seen;
   const double walkEnd = seconds() + 3.0;
   while (seconds() < walkEnd) {
-    ASSERT_TRUE(app.Frame());
+    ASSERT_TRUE(game.Frames(1));
     ASSERT_FALSE(player->frisbee->isReleased) << "the player threw without lifting the finger";
     worstPlayer = std::max(worstPlayer, OffHand(*player->frisbee));
     // An AI that appeared this frame has not taken its hold yet; it counts from its next frame.
@@ -115,7 +80,6 @@ TEST_P(HeldDisc, StaysInTheHandOfAWalkingPlayerAndOfTheAis) {
   EXPECT_GT(heldAiFrames, fps) << "no AI held its disc long enough to tell";
   EXPECT_LE(worstAi, 0.05f);
   input.PushPointer(1, engine::PointerPhase::Up, base);
-  world.Quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, HeldDisc, ::testing::Values(30, 60, 144),

@@ -4,20 +4,15 @@
 // directly, shows the title screen whose "Play" prepares the level again.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/platform/data_folder.h"
 #include "engine/platform/network.h"
-#include "engine/platform/preferences.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -29,6 +24,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/start_scene.h"
 #include "startup/router.h"
+#include "tests/scenes/headless_game.h"
 #include "tests/support/event_collector.h"
 
 namespace {
@@ -61,20 +57,12 @@ class LevelEvents : public VARN::GameEventProto::EventInterceptor {
 class PauseExit : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "discarena-pause-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::DataFolder::SetPath(folder_);
-    engine::Preferences::Reload();
     engine::Network::ForceReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    engine::Log::SetQuiet(true);
-    engine::AppOptions options;
-    options.headless = true;
-    app_ = std::make_unique<engine::App>(options, world_);
-    ASSERT_TRUE(app_->Open());
-    discarena::GameSceneOptions sceneOptions;
-    sceneOptions.eventEndpoint = collector_.url();
-    scene_ = discarena::BuildGameScene(world_, sceneOptions);
+    discarena::GameSceneOptions options;
+    options.eventEndpoint = collector_.url();
+    game_ = std::make_unique<game_scene_test::HeadlessGame>(60, 0, options);
+    ASSERT_TRUE(game_->opened);
+    scene_ = game_->scene;
     events_ = std::make_shared<LevelEvents>();
     ASSERT_NE(scene_.analytics.sender, nullptr);
     scene_.analytics.sender->AddInterceptor(events_);
@@ -82,23 +70,17 @@ class PauseExit : public ::testing::Test {
     Run(1.0);
   }
   void TearDown() override {
-    app_.reset();
+    game_.reset();
     engine::Network::ForceReachability(std::nullopt);
-    engine::Log::SetQuiet(false);
-    engine::Preferences::Reload();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   // Real seconds of frames (the clock may stand still while paused).
-  void Run(double seconds) {
-    for (int frame = 0; frame < int(seconds * 60); ++frame) ASSERT_TRUE(app_->Frame());
-  }
+  void Run(double seconds) { ASSERT_TRUE(game_->Frames(int(seconds * 60))); }
   void Press(engine::ui::Button* button) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->gameObject().activeInHierarchy()) << button->gameObject().name() << " is not shown";
     const Vector2 centre = button->GetComponent<engine::ui::RectTransform>()->screenBounds().center();
-    engine::Input& input = engine::Input::Of(world_);
+    engine::Input& input = engine::Input::Of(game_->world);
     input.PushPointer(2, engine::PointerPhase::Down, centre);
     input.PushPointer(2, engine::PointerPhase::Up, centre);
     Run(0.1);
@@ -106,7 +88,7 @@ class PauseExit : public ::testing::Test {
   // A drag up from the lower part of the screen starts the countdown; play begins 2 s later.
   void StartPlay() {
     const Vector2 base{float(engine::Screen::width()) * 0.5f, float(engine::Screen::height()) * 0.32f};
-    engine::Input& input = engine::Input::Of(world_);
+    engine::Input& input = engine::Input::Of(game_->world);
     input.PushPointer(1, engine::PointerPhase::Down, base);
     input.PushPointer(1, engine::PointerPhase::Drag, base + Vector2{0, discarena::TouchPad::instance->analogRadius()});
     Run(0.2);
@@ -128,10 +110,8 @@ class PauseExit : public ::testing::Test {
     EXPECT_FALSE(scene_.pauseMenu->activeSelf());
   }
 
-  std::string folder_;
   events_test::EventCollector collector_;
-  engine::World world_;
-  std::unique_ptr<engine::App> app_;
+  std::unique_ptr<game_scene_test::HeadlessGame> game_;
   discarena::GameScene scene_;
   std::shared_ptr<LevelEvents> events_;
   int prepared_ = 0;
@@ -176,14 +156,14 @@ TEST_F(PauseExit, MenuFromTheDemoMenuGoesBackToIt) {
     options.eventEndpoint = url;
     fromMenu = discarena::BuildGameScene(scene.world(), options);
   };
-  discarena::RegisterDemoScenes(world_, builders);
+  discarena::RegisterDemoScenes(game_->world, builders);
   engine::SceneManager::LoadSceneNow(discarena::Router::kGameScene);
   scene_ = fromMenu;
   Run(1.0);
   Pause();
   Press(scene_.menuButton.get());
   for (int frame = 0; frame < 600 && engine::SceneManager::GetActiveScene().name() != discarena::Router::kMainDemoScene; ++frame)
-    ASSERT_TRUE(app_->Frame());
+    ASSERT_TRUE(game_->Frames(1));
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), discarena::Router::kMainDemoScene);
   EXPECT_FALSE(discarena::GameManager::GamePause());
   discarena::Router::SetSceneSwitch({});

@@ -1,11 +1,9 @@
 // Every minion stands on the floor once placed: the player and the AI minions of every shipped
-// level, over many seeds, right after placement and again once play has begun.
+// level, over many seeds, right after placement.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -13,37 +11,15 @@
 #include "combat/ai.h"
 #include "combat/minion.h"
 #include "combat/player.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
-#include "engine/platform/data_folder.h"
-#include "engine/platform/preferences.h"
 #include "game/game_manager.h"
 #include "game/level_controler.h"
-#include "scenes/game_scene.h"
+#include "tests/scenes/headless_game.h"
 
 namespace {
 
 constexpr float kFloorTolerance = 0.1f;  // the mesh's heights err by a cell height or two
-
-class Placement : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "discarena-placement-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::DataFolder::SetPath(folder_);
-    engine::Preferences::Reload();
-    engine::Log::SetQuiet(true);
-  }
-  void TearDown() override {
-    engine::Log::SetQuiet(false);
-    engine::Preferences::Reload();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string folder_;
-};
 
 // Names the minions whose feet are off the floor, with their height.
 std::string Raised(engine::World& world) {
@@ -56,15 +32,12 @@ std::string Raised(engine::World& world) {
   return out.str();
 }
 
-TEST_F(Placement, EveryMinionStandsOnTheFloorOnEveryLevelAndSeed) {
-  engine::World world;
-  engine::AppOptions options;
-  options.headless = true;
-  engine::App app(options, world);
-  ASSERT_TRUE(app.Open());
-  discarena::GameSceneOptions sceneOptions;
-  sceneOptions.withAnalytics = false;
-  discarena::GameScene scene = discarena::BuildGameScene(world, sceneOptions);
+TEST(Placement, EveryMinionStandsOnTheFloorOnEveryLevelAndSeed) {
+  game_scene_test::HeadlessGame game;
+  ASSERT_TRUE(game.opened);
+  engine::World& world = game.world;
+  engine::App& app = game.app;
+  discarena::GameScene& scene = game.scene;
   ASSERT_TRUE(app.Frame());
   discarena::GameManager* manager = scene.manager.get();
   ASSERT_NE(manager, nullptr);
