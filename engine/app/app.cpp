@@ -73,7 +73,10 @@ void App::PumpEvents() {
     window_->DrawableSize(width, height);
     Screen::SetSize(width, height, window_->dpi(), window_->pixelScale());
   }
-  if (events.pause && !paused_) {
+  // A screenshot run draws the same picture every time: the focus moving to another window (a
+  // display shared with other programs, a window manager) neither pauses nor resumes it.
+  const bool followsFocus = options_.screenshot.empty();
+  if (followsFocus && events.pause && !paused_) {
     paused_ = true;
     input.CancelAll();
     world_->SendApplicationPause(true);
@@ -86,7 +89,7 @@ void App::PumpEvents() {
     render.SetDrawing(true);
   }
   if (events.contextLost) render.backend().ContextLost();
-  if (events.resume && paused_) {
+  if (followsFocus && events.resume && paused_) {
     paused_ = false;
     world_->SendApplicationPause(false);
   }

@@ -21,7 +21,8 @@ struct AppOptions {
   int width = 540;          // window size in points, portrait by default
   int height = 960;
   // PNG of the first frame drawn after `frames` frames; the loop then ends. Frames then run at
-  // the fixed frame time, so the picture is the same every run. Needs a window.
+  // the fixed frame time and the focus moving away does not pause them, so the picture is the
+  // same every run. Needs a window.
   std::string screenshot;
   std::string title = "Disc Arena";
   bool vsync = true;

@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/app/app.h"
 #include "tests/engine/render/graphics_driver_leaks.h"
@@ -25,6 +29,28 @@ class PauseRecorder : public Component {
 
 void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
+// The suites share one display, so another test's window can take the focus or the pointer
+// while this one runs. Real pointer and focus events name their window; the pushed ones name
+// none, and only those get through while the filter is set.
+int OnlyPushedInput(void*, SDL_Event* event) {
+  switch (event->type) {
+    case SDL_MOUSEMOTION: return event->motion.windowID == 0;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event->button.windowID == 0;
+    case SDL_WINDOWEVENT:
+      if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+          event->window.event == SDL_WINDOWEVENT_ENTER || event->window.event == SDL_WINDOWEVENT_LEAVE)
+        return event->window.windowID == 0;
+      return 1;
+    default: return 1;
+  }
+}
+
+struct PushedInputOnly {
+  PushedInputOnly() { SDL_SetEventFilter(OnlyPushedInput, nullptr); }
+  ~PushedInputOnly() { SDL_SetEventFilter(nullptr, nullptr); }
+};
+
 TEST(WindowEvents, MouseTouchAndLifecycle) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   KeepGraphicsDriversLoaded();
@@ -36,6 +62,7 @@ TEST(WindowEvents, MouseTouchAndLifecycle) {
   std::vector<PointerEvent> heard;
   input.AddPointerListener([&](const PointerEvent& e) { heard.push_back(e); });
   ASSERT_TRUE(app.Frame());
+  const PushedInputOnly filter;
   heard.clear();
   recorder->pauses.clear();  // a window manager may have moved focus while opening
 
@@ -94,6 +121,28 @@ TEST(WindowEvents, MouseTouchAndLifecycle) {
   Push(e);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(recorder->quits, 1);
+}
+
+// Another window taking the focus does not pause a screenshot run: its picture stays the same.
+TEST(WindowEvents, AScreenshotRunIsNotPausedByTheFocusMovingAway) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  KeepGraphicsDriversLoaded();
+  AppOptions options;
+  options.frames = 3;
+  options.screenshot = (std::filesystem::temp_directory_path() / ("focus-shot-" + std::to_string(::getpid()) + ".png")).string();
+  App app(options);
+  if (!app.Open()) GTEST_SKIP() << "no window could be opened: " << app.error();
+  auto* recorder = app.world().CreateGameObject("Recorder")->AddComponent<PauseRecorder>();
+  ASSERT_TRUE(app.Frame());
+  const PushedInputOnly filter;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(e);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(recorder->pauses.empty());
+  EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+  std::filesystem::remove(options.screenshot);
 }
 
 }  // namespace
