@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/app/app.h"
-#include "engine/render/demo_scene.h"
+#include "scenes/demo_scene.h"
 #include "engine/render/render_system.h"
 
 namespace {
@@ -22,7 +22,7 @@ void BM_RenderDemoScene(benchmark::State& state) {
     state.SkipWithError("no window could be opened");
     return;
   }
-  engine::RenderDemo::BuildShowcase(app.world());
+  discarena::RenderDemo::BuildShowcase(app.world());
   for (int i = 0; i < 5; ++i) app.Frame();
   for (auto _ : state) app.Frame();
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -32,7 +32,7 @@ BENCHMARK(BM_RenderDemoScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GatherFullLevel(benchmark::State& state) {
   engine::World world;
-  engine::RenderDemo::BuildCrowd(world, 300, 17, 17, 150);
+  discarena::RenderDemo::BuildCrowd(world, 300, 17, 17, 150);
   world.StepFrames(2);
   for (auto _ : state) world.Step(1.0f / 60);
   state.counters["drawCalls"] = double(engine::RenderSystem::Of(world).drawCalls());

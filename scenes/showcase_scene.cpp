@@ -9,7 +9,7 @@
 #include "engine/camera/camera_target_group.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/game_object.h"
-#include "engine/render/demo_scene.h"
+#include "scenes/demo_scene.h"
 #include "engine/render/null_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"

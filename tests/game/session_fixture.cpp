@@ -1,20 +1,14 @@
 #include "session_fixture.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/platform/advertising_id.h"
-#include "engine/platform/data_folder.h"
 #include "engine/platform/network.h"
 #include "engine/platform/preferences.h"
-#include "engine/platform/sdk_hooks.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
-#include "events/advertising_id_utils.h"
 #include "events/application_graph.h"
 #include "events/game_event_sender.h"
 #include "game/game_manager.h"
@@ -48,18 +42,6 @@ std::vector<nlohmann::json> EventRecorder::ValuesOf(const std::string& type) con
 }
 
 void SessionTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "discarena-game-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  engine::DataFolder::SetPath(folder_);
-  engine::Preferences::Reload();
-  engine::Network::ForceReachability(engine::NetworkReachability::NotReachable);
-  discarena::AdvertisingIdUtils::Forget();
-  engine::Application::SetAdvertisingIdSource(nullptr);
-  engine::Sdk::SetAttribution(nullptr);
-  engine::Sdk::SetSocial(nullptr);
-  engine::Sdk::SetAnalytics(nullptr);
-  engine::Log::SetQuiet(true);
   engine::Haptics::SetDevice(std::make_unique<CountingVibrator>(&pulses_));
   engine::Haptics::SetEnabled(true);
   world_ = std::make_unique<engine::World>();
@@ -69,11 +51,6 @@ void SessionTest::SetUp() {
 void SessionTest::TearDown() {
   world_.reset();
   engine::Haptics::Shutdown();
-  engine::Network::ForceReachability(std::nullopt);
-  engine::Log::SetQuiet(false);
-  engine::Preferences::Reload();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/platform/haptics.h"
 #include "events/install_analytics.h"
 #include "events/event_interceptor.h"
+#include "tests/support/fresh_platform.h"
 
 namespace engine {
 class Animation;
@@ -73,7 +74,7 @@ class SessionTest : public ::testing::Test {
   // First drag and the 2 s of countdown: play has begun.
   void StartPlay();
 
-  std::string folder_;
+  test_support::FreshPlatform platform_{engine::NetworkReachability::NotReachable, "discarena-game"};
   std::unique_ptr<engine::World> world_;
   std::shared_ptr<EventRecorder> events_;
   discarena::AnalyticsServices kit_;

@@ -8,48 +8,24 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/core/log.h"
-#include "engine/platform/advertising_id.h"
-#include "engine/platform/data_folder.h"
 #include "engine/platform/network.h"
 #include "engine/platform/preferences.h"
-#include "engine/platform/sdk_hooks.h"
 #include "arena/spawner_in_polygon.h"
 #include "engine/core/game_object.h"
-#include "events/advertising_id_utils.h"
 #include "game/autoplay.h"
 #include "game/game_manager.h"
 #include "apps/discarena/run_game.h"
 #include "scenes/game_scene.h"
 #include "tests/scenes/headless_game.h"
 #include "tests/support/event_collector.h"
+#include "tests/support/fresh_platform.h"
 
 namespace {
 
 // Headless autoplay runs with a fresh data folder and a real events endpoint.
 class AutoplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "discarena-autoplay-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::DataFolder::SetPath(folder_);
-    engine::Preferences::Reload();
-    engine::Network::ForceReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    discarena::AdvertisingIdUtils::Forget();
-    engine::Application::SetAdvertisingIdSource(nullptr);
-    engine::Sdk::SetAttribution(nullptr);
-    engine::Sdk::SetSocial(nullptr);
-    engine::Sdk::SetAnalytics(nullptr);
-    engine::Log::SetQuiet(true);
-  }
-  void TearDown() override {
-    engine::Network::ForceReachability(std::nullopt);
-    engine::Log::SetQuiet(false);
-    engine::Preferences::Reload();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  test_support::FreshPlatform platform_{engine::NetworkReachability::ReachableViaLocalAreaNetwork, "discarena-autoplay"};
 
   // One run of the executable's `--headless --autoplay N --seed S`; returns its report.
   std::string Play(int levels, std::uint64_t seed, int* code) {
@@ -78,7 +54,6 @@ class AutoplayTest : public ::testing::Test {
     return events;
   }
 
-  std::string folder_;
   events_test::EventCollector collector_;
 };
 

@@ -3,7 +3,7 @@
 #include "engine/app/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "engine/render/demo_scene.h"
+#include "scenes/demo_scene.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 
@@ -27,7 +27,7 @@ TEST(AppHeadless, RunsTheFrameCountAtTheFixedFrameTime) {
   World* seen = nullptr;
   const int code = RunApp(options, [&](World& world) {
     seen = &world;
-    RenderDemo::BuildShowcase(world);
+    discarena::RenderDemo::BuildShowcase(world);
     world.CreateGameObject("Quit")->AddComponent<QuitCounter>();
     EXPECT_EQ(Screen::width(), 300);
     EXPECT_EQ(Screen::height(), 600);
@@ -47,7 +47,7 @@ TEST(AppHeadless, StepsAReproducibleClockWithTheNullBackend) {
   App app(options, world);
   ASSERT_TRUE(app.Open());
   const auto first = Random::Int(0, 1000000);
-  RenderDemo::BuildShowcase(world);
+  discarena::RenderDemo::BuildShowcase(world);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(world.clock().frameCount, 12);
   EXPECT_NEAR(world.clock().time, 12.0 / 60.0, 1e-6);

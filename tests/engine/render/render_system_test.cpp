@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
-#include "engine/render/demo_scene.h"
+#include "scenes/demo_scene.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
@@ -32,7 +32,7 @@ class RenderSystemTest : public ::testing::Test {
 
 // A full level: ~300 walls, 17 minions of 7 parts, 17 discs with trails, 150 orbs, the arena.
 TEST_F(RenderSystemTest, FullLevelStaysWithinOneHundredDrawCalls) {
-  RenderDemo::BuildCrowd(world, 300, 17, 17, 150);
+  discarena::RenderDemo::BuildCrowd(world, 300, 17, 17, 150);
   world.StepFrames(3);
   const FramePacket& packet = render().lastPacket();
   EXPECT_GE(packet.draws.size(), size_t(300 + 17 * 7 + 17 + 150));
@@ -42,7 +42,7 @@ TEST_F(RenderSystemTest, FullLevelStaysWithinOneHundredDrawCalls) {
   EXPECT_EQ(render().stats().instances, int(packet.draws.size()));
   // More of the same objects cost no more calls.
   World small;
-  RenderDemo::BuildCrowd(small, 20, 2, 2, 10);
+  discarena::RenderDemo::BuildCrowd(small, 20, 2, 2, 10);
   small.StepFrames(3);
   EXPECT_EQ(RenderSystem::Of(small).drawCalls(), render().drawCalls());
 }
@@ -178,7 +178,7 @@ TEST_F(RenderSystemTest, SkinnedBlendWeightsReachTheDrawItems) {
 }
 
 TEST_F(RenderSystemTest, BlobShadowsLieOnTheFloorUnderTheRenderer) {
-  GameObject* disc = RenderDemo::MakeDisc(world, {2, 1.5f, 3}, Color::red());
+  GameObject* disc = discarena::RenderDemo::MakeDisc(world, {2, 1.5f, 3}, Color::red());
   render().SetShadowPlaneHeight(0.25f);
   world.Step(1.0f / 60);
   ASSERT_EQ(render().lastPacket().shadows.size(), 1u);

@@ -11,7 +11,7 @@
 #include "tests/engine/render/graphics_driver_leaks.h"
 #include "engine/app/screenshot.h"
 #include "engine/render/camera.h"
-#include "engine/render/demo_scene.h"
+#include "scenes/demo_scene.h"
 #include "engine/render/gles_backend.h"
 #include "engine/render/render_system.h"
 
@@ -66,7 +66,7 @@ class ScreenshotTest : public ::testing::Test {
 };
 
 TEST_F(ScreenshotTest, ShowcaseShowsTheFloorWhereTheFloorIs) {
-  DemoScene scene;
+  discarena::DemoScene scene;
   int calls = 0;
   // A point of open floor, projected by the scene's own camera (the scene is gone after the run).
   const Vector3 floorPoint{-4.2f, 0, 0.6f};
@@ -74,7 +74,7 @@ TEST_F(ScreenshotTest, ShowcaseShowsTheFloorWhereTheFloorIs) {
   Image image = Shoot(
       "showcase.png", 5,
       [&](World& world) {
-        scene = RenderDemo::BuildShowcase(world);
+        scene = discarena::RenderDemo::BuildShowcase(world);
         screen = scene.camera->WorldToScreenPoint(floorPoint);
       },
       &calls);
@@ -111,7 +111,7 @@ TEST_F(ScreenshotTest, RecoversFromALostContextAndDrawsUiOnTop) {
   options.screenshot = (dir_ / "ui.png").string();
   App app(options);
   if (!app.Open()) GTEST_SKIP() << "no window could be opened: " << app.error();
-  RenderDemo::BuildArena(app.world());
+  discarena::RenderDemo::BuildArena(app.world());
   RenderSystem& render = RenderSystem::Of(app.world());
   render.AddOverlay([](FramePacket& packet) {
     packet.uiQuads.push_back(UiQuad::Rect({20, 30, 100, 60}, Color::red()));

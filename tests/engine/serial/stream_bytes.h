@@ -10,7 +10,13 @@
 
 namespace serial_test {
 
-inline std::string ReferencePath(std::string_view name) { return std::string(DISCARENA_NRBF_DIR) + "/" + std::string(name); }
+// Built by appending: GCC 12 at -O2 warns falsely (-Warray-bounds) about a chain of temporaries.
+inline std::string ReferencePath(std::string_view name) {
+  std::string path = DISCARENA_NRBF_DIR;
+  path += '/';
+  path += name;
+  return path;
+}
 
 inline std::vector<std::uint8_t> LoadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

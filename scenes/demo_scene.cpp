@@ -1,4 +1,4 @@
-#include "engine/render/demo_scene.h"
+#include "scenes/demo_scene.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -8,7 +8,9 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/trail_renderer.h"
 
-namespace engine {
+namespace discarena {
+
+using namespace engine;
 
 void Spinner::Update() { transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
 
@@ -147,4 +149,4 @@ DemoScene RenderDemo::BuildCrowd(World& world, int walls, int minions, int discs
   return scene;
 }
 
-}  // namespace engine
+}  // namespace discarena
