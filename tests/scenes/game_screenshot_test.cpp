@@ -65,7 +65,7 @@ struct Picture {
       open.pop_back();
       const int px = at % width, py = at / width;
       top = std::min(top, py), bottom = std::max(bottom, py);
-      for (const auto [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
+      for (const auto& [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
         if (nx < 0 || ny < 0 || nx >= width || ny >= height || seen[size_t(ny * width + nx)]) continue;
         seen[size_t(ny * width + nx)] = true;
         if (keep(At(nx, ny))) open.push_back(ny * width + nx);
