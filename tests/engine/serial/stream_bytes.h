@@ -10,13 +10,7 @@
 
 namespace serial_test {
 
-// Built by appending: GCC 12 at -O2 warns falsely (-Warray-bounds) about a chain of temporaries.
-inline std::string ReferencePath(std::string_view name) {
-  std::string path = DISCARENA_NRBF_DIR;
-  path += '/';
-  path += name;
-  return path;
-}
+inline std::string ReferencePath(std::string_view name) { return std::string(DISCARENA_NRBF_DIR) + "/" + std::string(name); }
 
 inline std::vector<std::uint8_t> LoadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
