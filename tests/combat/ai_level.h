@@ -17,21 +17,14 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/sphere_collider.h"
 #include "scenes/combat_prefabs.h"
+#include "scenes/game_scene_parts.h"
 #include "scenes/level_scene.h"
 #include "scenes/tuning.h"
 
 namespace discarena::ai_level {
 
-inline engine::Prefab AiMinionPrefab() {
-  return {"Ai", [](engine::GameObject& root) {
-            Ai* ai = root.AddComponent<Ai>();
-            CombatPrefabs::DressMinion(root, *ai);
-            CombatPrefabs::AiBody body = CombatPrefabs::DressAiBody(root);
-            ai->agent = body.agent;
-            ai->triggerCollider = body.sight;
-            ai->_particleStart = CombatPrefabs::AiStartEffect();
-          }};
-}
+// The game's own AI minion, so the level test and the benchmark play what the player meets.
+inline engine::Prefab AiMinionPrefab() { return game_scene_parts::AiPrefab(); }
 
 // The level's AI tuning, applied as the minion list is built.
 inline void ApplyAiTuning(Ai& ai, int level) {
