@@ -1,7 +1,7 @@
 #include "arena/quest_pointer_target.h"
 
+#include "arena/pointer_subject.h"
 #include "arena/window_quest_pointer.h"
-#include "combat/minion.h"
 #include "engine/core/world.h"
 
 namespace discarena {
@@ -24,9 +24,9 @@ void QuestPointerTarget::Register() {
   if (_registered || !gameObject().activeInHierarchy()) return;
   if (!window_QuestPointer) window_QuestPointer = world().FindObjectOfType<Window_QuestPointer>();
   Window_QuestPointer* window = window_QuestPointer.get();
-  Minion* minion = GetComponent<Minion>();
-  if (!window || !minion) return;
-  minion->namePlayer = window->AddPointerTarget(*minion);
+  PointerSubject* subject = GetComponent<PointerSubject>();
+  if (!window || !subject) return;
+  subject->SetPointerName(window->AddPointerTarget(*subject));
   _registered = true;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/minion.h"
+#include "arena/pointer_subject.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -42,7 +42,7 @@ void Window_QuestPointer::Awake() {
   if (_pseudos.empty()) _pseudos.push_back("Player");
 }
 
-std::string Window_QuestPointer::AddPointerTarget(Minion& ballon) {
+std::string Window_QuestPointer::AddPointerTarget(PointerSubject& ballon) {
   engine::GameObject* arrow = _pointerObjGenerator ? engine::Instantiate(_pointerObjGenerator, &transform()) : nullptr;
   engine::GameObject* label =
       _pointerNameObjGenerator ? engine::Instantiate(_pointerNameObjGenerator, &transform()) : nullptr;
@@ -54,16 +54,16 @@ std::string Window_QuestPointer::AddPointerTarget(Minion& ballon) {
   }
   if (arrow) {
     if (auto* image = arrow->GetComponentInChildren<engine::ui::Image>(true))
-      image->SetColor(ballon.arrow ? ballon.arrow->color() : ballon.color());
+      image->SetColor(ballon.pointerArrowColor());
   }
   TargetPointer pointer;
-  pointer.target = &ballon.transform();
+  pointer.target = &ballon.pointedTransform();
   if (arrow) pointer.pointerRectTransformArrow = arrow->GetComponent<engine::ui::RectTransform>();
   if (label) pointer.pointerRectTransformText = label->GetComponent<engine::ui::RectTransform>();
   pointer.SetNext(engine::Vector3::zero(), engine::Quaternion::identity(), true);
   targetPointers.push_back(pointer);
   if (label) {
-    if (auto* image = label->GetComponentInChildren<engine::ui::Image>(true)) image->SetColor(ballon.color());
+    if (auto* image = label->GetComponentInChildren<engine::ui::Image>(true)) image->SetColor(ballon.pointerLabelColor());
   }
   return name;
 }

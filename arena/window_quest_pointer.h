@@ -19,7 +19,7 @@
 
 namespace discarena {
 
-class Minion;
+class PointerSubject;
 
 class Window_QuestPointer : public engine::Component {
  public:
@@ -43,7 +43,7 @@ class Window_QuestPointer : public engine::Component {
   float screenHeight() const;  // canvas units
 
   // Creates the minion's arrow and label, registers it and returns the name drawn for it.
-  std::string AddPointerTarget(Minion& ballon);
+  std::string AddPointerTarget(PointerSubject& ballon);
   // Removes the first pointer of that target and destroys its arrow and label; others untouched.
   void RemovePointerTarget(engine::Transform* targetransform);
   // Canvas position of a world point projected at ground height (never from behind the

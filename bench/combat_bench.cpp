@@ -9,7 +9,6 @@
 
 #include "combat/ai.h"
 #include "combat/frisbee.h"
-#include "combat/session_hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -46,7 +45,6 @@ int DiscsOut(const ai_level::AiLevel& run) {
 
 void BM_FullLevelFrame(benchmark::State& state) {
   engine::Log::SetQuiet(true);
-  SessionHooks::Reset();
   std::uint64_t seed = 1;
   auto level = std::make_unique<Level>(seed);
   const std::string summary = level->summary;
@@ -68,7 +66,6 @@ void BM_FullLevelFrame(benchmark::State& state) {
   state.counters["discs_out"] = frames ? discs / double(frames) : 0;
   state.counters["levels"] = double(seed);
   state.SetLabel(summary);
-  SessionHooks::Reset();
 }
 BENCHMARK(BM_FullLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -16,12 +16,12 @@ target_compile_definitions(discarena_options INTERFACE
   DISCARENA_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets")
 
 # discarena_library(NAME SOURCES... [DEPS targets...])
-# One static library per code folder; every library is also collected for the benchmarks.
+# One static library per code folder, linking exactly the libraries whose headers it includes
+# (scripts/check-deps holds every library to that).
 function(discarena_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC discarena_options ${ARG_DEPS})
-  set_property(GLOBAL APPEND PROPERTY DISCARENA_LIBRARIES ${name})
 endfunction()
 
 # discarena_test(NAME SOURCES... [DEPS targets...] [LOCKS resources...])

@@ -138,7 +138,7 @@ void Frisbee::GrowUp() {
   scale.x += growth;
   scale.z += growth;
   transform().SetLocalScale(scale);
-  if (minion && minion->IsPlayer()) SessionHooks::FrisbeeSizeUp();
+  if (minion && minion->IsPlayer()) SessionHooks::Of(world()).FrisbeeSizeUp();
 }
 
 void Frisbee::Throw() {
@@ -212,7 +212,7 @@ void Frisbee::OnCollisionEnter(const engine::Collision& collision) {
                              !partner->minion->isDead && partner->RicochetsOnTouch();
   BackOutOf(*contact);
   Reflect(*contact);
-  if (!partnerSounds) SessionHooks::Ricochet(contact->point);
+  if (!partnerSounds) SessionHooks::Of(world()).Ricochet(contact->point);
   if (other.CompareTag("Wall")) {
     if (WallTriger* wall = other.GetComponent<WallTriger>()) wall->Hit(contact->point);
   }

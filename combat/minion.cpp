@@ -16,7 +16,6 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/camera_manager.h"
 
 namespace discarena {
 
@@ -39,6 +38,8 @@ int Minion::orbsCollected() const { return _orbsCollected % std::max(1, orbsPerG
 
 engine::Color Minion::color() const { return frisbee ? frisbee->ballonColor : engine::Color::white(); }
 
+engine::Color Minion::pointerArrowColor() const { return arrow ? arrow->color() : color(); }
+
 float Minion::backwardAnimationDuration() const {
   return MinionAnimation::ClipLength(minionAnimator.get(), "ThrowBackward") / 4.0f;
 }
@@ -49,7 +50,7 @@ void Minion::Start() {
   if (randomSkin) skinIndex = engine::Random::Int(0, int(skins.size()) - 1);
   if (!skins.empty()) SetUpSkin(skinIndex);
   if (frisbee) frisbee->SetUpSkin(skinIndex);
-  _throwFrisbeeOnCountdown = SessionHooks::ThrowFrisbeeOnCountdown();
+  _throwFrisbeeOnCountdown = SessionHooks::Of(world()).ThrowFrisbeeOnCountdown();
 }
 
 void Minion::Update() { ArrowUpdate(); }
@@ -152,9 +153,9 @@ void Minion::KillPlayer(Minion* ballonMan, engine::Vector3 forceVelocity) {
       dummy->velocityDirection = forceVelocity;
       dummy->index = skinIndex;
     }
-    if (ballonMan->IsPlayer() && CameraManager::instance && body) {
+    if (ballonMan->IsPlayer() && body) {
       auto* first = body->GetComponentInChildren<engine::Rigidbody>(true);
-      CameraManager::instance->FollowLookAt(first ? &first->transform() : &body->transform(), nullptr);
+      SessionHooks::Of(world()).FollowLookAt(first ? &first->transform() : &body->transform(), nullptr);
     }
   }
   ballonMan->isDead = true;

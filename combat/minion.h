@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/pointer_subject.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/notification.h"
@@ -33,7 +34,7 @@ namespace discarena {
 
 class Frisbee;
 
-class Minion : public engine::Component {
+class Minion : public engine::Component, public PointerSubject {
  public:
   std::vector<engine::Ref<engine::ParticleSystem>> ps;  // not used by any step
   std::vector<engine::Ref<engine::GameObject>> vfx;     // not used by any step
@@ -74,6 +75,13 @@ class Minion : public engine::Component {
   // A quarter of the length in seconds of the first clip named "ThrowBackward" of the
   // animator's controller; 0 when there is none.
   float backwardAnimationDuration() const;
+
+  // Seen by the off-screen pointers: the arrow takes the direction arrow's colour (the disc's
+  // colour without one), the label the disc's colour, and the name lands in namePlayer.
+  engine::Transform& pointedTransform() override { return transform(); }
+  engine::Color pointerArrowColor() const override;
+  engine::Color pointerLabelColor() const override { return color(); }
+  void SetPointerName(const std::string& name) override { namePlayer = name; }
 
   // Starts the throw animation; refused while the frisbee is out, after death, and before
   // play unless throwing on the countdown is enabled.

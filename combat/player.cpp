@@ -16,7 +16,6 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "game/camera_manager.h"
 
 namespace discarena {
 
@@ -58,10 +57,9 @@ void Player::Start() {
   _touchPad = TouchPad::instance;
   if (TouchPad* pad = _touchPad.get()) pad->player = this;
   _darkFrisbee = engine::NewGameObject("DarkFrisbee");
-  if (CameraManager* cameras = CameraManager::instance.get()) {
-    cameras->FollowLookAt(&_darkFrisbee->transform(), frisbee ? &frisbee->transform() : nullptr);
-    cameras->CameraReset();
-  }
+  const SessionHooks& hooks = SessionHooks::Of(world());
+  hooks.FollowLookAt(&_darkFrisbee->transform(), frisbee ? &frisbee->transform() : nullptr);
+  hooks.CameraReset();
 }
 
 void Player::OnDestroy() {
@@ -109,8 +107,9 @@ void Player::KilleOne() {
   Minion::KilleOne();
   const Vector3 from = frisbee ? frisbee->position() : transform().position();
   engine::Ref<Player> self(this);
-  SessionHooks::KillFlight(from, [self] {
-    if (self) SessionHooks::SetKiller(self->killed);
+  const SessionHooks& hooks = SessionHooks::Of(world());
+  hooks.KillFlight(from, [self, &hooks] {
+    if (self) hooks.SetKiller(self->killed);
   });
 }
 

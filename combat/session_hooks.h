@@ -1,72 +1,96 @@
 #pragma once
-// What the combatants need from the session controller, the HUD and the reward icons, as
-// plain hooks the session controller fills in when it is created (and clears when it goes).
-// Combat code never includes the session controller; it reads and calls these instead. Every
-// accessor is safe with its hook unset: it does nothing and returns the neutral value given.
+// What the combatants need from the layers above them (the session controller, the HUD, the
+// reward icons and the camera director), as plain hooks those fill in when they are created and
+// clear when they go. The hooks belong to one world: two worlds (a test beside a preview, say)
+// never see each other's session. Combat code never includes the session controller or the
+// camera director; it reads and calls these instead. Every accessor is safe with its hook unset:
+// it does nothing and returns the neutral value given.
 //
-//   SessionHooks::throwFrisbeeOnCountdown = [this] { return throwFrisbeeOnCountdown; };
-//   SessionHooks::lose = [](bool isFinal) { GameManager::instant->Lose(isFinal); };
+//   SessionHooks& hooks = SessionHooks::Of(world());
+//   hooks.lose = [](bool isFinal) { GameManager::instant->Lose(isFinal); };
+//   hooks.Lose(false);
 
 #include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace discarena {
 
-struct SessionHooks {
-  // The session controller's editor setting: minions may throw before play begins.
-  static inline std::function<bool()> throwFrisbeeOnCountdown;
-  // The static session state: level number (1-based), play flag, score, HUD kill counter.
-  static inline std::function<int()> level;
-  static inline std::function<bool()> gameStart;
-  static inline std::function<int()> score;
-  static inline std::function<void(int)> setScore;
-  static inline std::function<void(int)> setKiller;
-  // Session operations called by combatants: the countdown on the first drag, win and loss.
-  static inline std::function<void()> startMove;
-  static inline std::function<void(int multipleScore)> win;
-  static inline std::function<void(bool isFinal)> lose;
-  // The HUD's frisbee size-up animation (played when the player's disc grows).
-  static inline std::function<void()> frisbeeSizeUp;
-  // A kill icon flying from a world position to the HUD; `arrived` runs when it lands.
-  static inline std::function<void(engine::Vector3 worldPosition, std::function<void()> arrived)> killFlight;
-  // A gem icon showing `score` flying from a world position to the HUD's gem counter.
-  static inline std::function<void(int score, engine::Vector3 worldPosition)> diamondFlight;
-  // Seconds a gem icon flies (its flight time).
-  static inline std::function<float()> diamondFxDuration;
-  // The component that runs routines which must outlive a pick-up (the session controller).
-  static inline std::function<engine::Component*()> routineOwner;
-  // A disc ricocheted off a wall, a reflector or another disc at a world position (once per contact).
-  static inline std::function<void(engine::Vector3 point)> ricochet;
+class SessionHooks : public engine::WorldSystem {
+ public:
+  // The world's hooks, created empty on first use.
+  static SessionHooks& Of(engine::World& world) { return world.GetOrAddSystem<SessionHooks>(); }
 
-  static bool ThrowFrisbeeOnCountdown() { return throwFrisbeeOnCountdown ? throwFrisbeeOnCountdown() : false; }
+  // --- filled in by the session controller ---
+  // Its editor setting: minions may throw before play begins.
+  std::function<bool()> throwFrisbeeOnCountdown;
+  // The session state: level number (1-based), play flag, score, HUD kill counter.
+  std::function<int()> level;
+  std::function<bool()> gameStart;
+  std::function<int()> score;
+  std::function<void(int)> setScore;
+  std::function<void(int)> setKiller;
+  // Session operations called by combatants: the countdown on the first drag, win and loss.
+  std::function<void()> startMove;
+  std::function<void(int multipleScore)> win;
+  std::function<void(bool isFinal)> lose;
+  // The HUD's frisbee size-up animation (played when the player's disc grows).
+  std::function<void()> frisbeeSizeUp;
+  // A kill icon flying from a world position to the HUD; `arrived` runs when it lands.
+  std::function<void(engine::Vector3 worldPosition, std::function<void()> arrived)> killFlight;
+  // A gem icon showing `score` flying from a world position to the HUD's gem counter.
+  std::function<void(int score, engine::Vector3 worldPosition)> diamondFlight;
+  // Seconds a gem icon flies (its flight time).
+  std::function<float()> diamondFxDuration;
+  // The component that runs routines which must outlive a pick-up (the session controller).
+  std::function<engine::Component*()> routineOwner;
+  // A disc ricocheted off a wall, a reflector or another disc at a world position (once per contact).
+  std::function<void(engine::Vector3 point)> ricochet;
+
+  // --- filled in by the camera director ---
+  // Cut to the start camera; blend to the play camera; frame these two (either may be null).
+  std::function<void()> cameraReset;
+  std::function<void()> playCamera;
+  std::function<void(engine::Transform* player, engine::Transform* frisbee)> followLookAt;
+
+  bool ThrowFrisbeeOnCountdown() const { return throwFrisbeeOnCountdown ? throwFrisbeeOnCountdown() : false; }
   // 1 when unset.
-  static int Level() { return level ? level() : 1; }
-  static bool GameStart() { return gameStart ? gameStart() : false; }
-  static int Score() { return score ? score() : 0; }
-  static void SetScore(int value) { if (setScore) setScore(value); }
-  static void SetKiller(int value) { if (setKiller) setKiller(value); }
-  static void StartMove() { if (startMove) startMove(); }
-  static void Win(int multipleScore) { if (win) win(multipleScore); }
-  static void Lose(bool isFinal) { if (lose) lose(isFinal); }
-  static void FrisbeeSizeUp() { if (frisbeeSizeUp) frisbeeSizeUp(); }
+  int Level() const { return level ? level() : 1; }
+  bool GameStart() const { return gameStart ? gameStart() : false; }
+  int Score() const { return score ? score() : 0; }
+  void SetScore(int value) const { if (setScore) setScore(value); }
+  void SetKiller(int value) const { if (setKiller) setKiller(value); }
+  void StartMove() const { if (startMove) startMove(); }
+  void Win(int multipleScore) const { if (win) win(multipleScore); }
+  void Lose(bool isFinal) const { if (lose) lose(isFinal); }
+  void FrisbeeSizeUp() const { if (frisbeeSizeUp) frisbeeSizeUp(); }
   // Without a HUD the icon "lands" at once: `arrived` runs straight away.
-  static void KillFlight(engine::Vector3 worldPosition, std::function<void()> arrived) {
+  void KillFlight(engine::Vector3 worldPosition, std::function<void()> arrived) const {
     if (killFlight) killFlight(worldPosition, std::move(arrived));
     else if (arrived) arrived();
   }
-  static void DiamondFlight(int value, engine::Vector3 worldPosition) {
+  void DiamondFlight(int value, engine::Vector3 worldPosition) const {
     if (diamondFlight) diamondFlight(value, worldPosition);
   }
   // 0 when unset.
-  static float DiamondFxDuration() { return diamondFxDuration ? diamondFxDuration() : 0.0f; }
+  float DiamondFxDuration() const { return diamondFxDuration ? diamondFxDuration() : 0.0f; }
   // Null when unset.
-  static engine::Component* RoutineOwner() { return routineOwner ? routineOwner() : nullptr; }
-  static void Ricochet(engine::Vector3 point) { if (ricochet) ricochet(point); }
+  engine::Component* RoutineOwner() const { return routineOwner ? routineOwner() : nullptr; }
+  void Ricochet(engine::Vector3 point) const { if (ricochet) ricochet(point); }
+  void CameraReset() const { if (cameraReset) cameraReset(); }
+  void PlayCamera() const { if (playCamera) playCamera(); }
+  void FollowLookAt(engine::Transform* player, engine::Transform* frisbee) const {
+    if (followLookAt) followLookAt(player, frisbee);
+  }
 
-  // Clears every hook (tests, and the session controller when it is destroyed).
-  static void Reset() {
+  // The session controller's hooks, cleared when it goes.
+  void ClearSession() {
     throwFrisbeeOnCountdown = {};
     level = {};
     gameStart = {};
@@ -82,6 +106,12 @@ struct SessionHooks {
     diamondFxDuration = {};
     routineOwner = {};
     ricochet = {};
+  }
+  // The camera director's hooks, cleared when it goes.
+  void ClearCamera() {
+    cameraReset = {};
+    playCamera = {};
+    followLookAt = {};
   }
 };
 

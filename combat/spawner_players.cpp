@@ -63,7 +63,7 @@ void SpawnerPlayers::ReturnPlayer(SpawnerInPolygon& spawner, Minion* man) {
   if (!man) return;
   spawner.ReturnGameObject(&man->gameObject());
   if (Player* you = spawner.youPlayer.get(); you && static_cast<Minion*>(you) == man) {
-    SessionHooks::Lose(false);
+    SessionHooks::Of(spawner.world()).Lose(false);
     engine::Destroy(&man->gameObject());
     spawner.youPlayer.Reset();
   }
@@ -74,7 +74,7 @@ void SpawnerPlayers::ReturnPlayer(SpawnerInPolygon& spawner, Minion* man) {
   std::erase_if(players, [](const engine::Ref<Minion>& entry) { return !entry; });
   if (players.size() == 1) {
     spawner.EndPlay();
-    if (spawner.youPlayer && players.front() == spawner.youPlayer.get()) SessionHooks::Win(1);
+    if (spawner.youPlayer && players.front() == spawner.youPlayer.get()) SessionHooks::Of(spawner.world()).Win(1);
   }
 }
 

@@ -33,26 +33,28 @@ void StarTriger::OnTriggerEnter(engine::Collider& other) {
   const engine::Vector3 position = transform().position();
 
   // Runs on an owner that stays active while the star is back in its pool.
-  engine::Component* owner = SessionHooks::RoutineOwner();
+  SessionHooks& hooks = SessionHooks::Of(world());
+  engine::Component* owner = hooks.RoutineOwner();
   if (!owner || !owner->isActiveAndEnabled()) owner = SpawnerInPolygon::spawner();
   if (!owner || !owner->isActiveAndEnabled()) owner = this;
   hasCollision = true;
-  owner->StartCoroutine(Collect(this, byPlayer, position));
+  owner->StartCoroutine(Collect(this, hooks, byPlayer, position));
   if (engine::ParticleSystem* effect = onCollectedParticle.get()) {
     effect->gameObject().SetActive(true);
     effect->Play();
   }
 }
 
-engine::Routine StarTriger::Collect(engine::Ref<StarTriger> star, bool byPlayer, engine::Vector3 position) {
+engine::Routine StarTriger::Collect(engine::Ref<StarTriger> star, SessionHooks& hooks, bool byPlayer,
+                                   engine::Vector3 position) {
   if (byPlayer) {
     const int points = star->scoreToAdd;
-    SessionHooks::DiamondFlight(points, position);
+    hooks.DiamondFlight(points, position);
     co_await engine::WaitForSeconds{kPlayerHideDelay};
     if (star) ShowMesh(*star, false);
-    const float rest = SessionHooks::DiamondFxDuration() - kPlayerHideDelay;
+    const float rest = hooks.DiamondFxDuration() - kPlayerHideDelay;
     if (rest > 0) co_await engine::WaitForSeconds{rest};
-    SessionHooks::SetScore(SessionHooks::Score() + points);
+    hooks.SetScore(hooks.Score() + points);
   } else {
     ShowMesh(*star, false);
     co_await engine::WaitForSeconds{kAiReturnDelay};

@@ -20,6 +20,8 @@ class ParticleSystem;
 
 namespace discarena {
 
+class SessionHooks;
+
 class StarTriger : public engine::Component {
  public:
   // The object with the star's visible mesh, handed back to the pool; this object when unset.
@@ -37,7 +39,8 @@ class StarTriger : public engine::Component {
   static constexpr float kAiReturnDelay = 0.15f;
 
  private:
-  static engine::Routine Collect(engine::Ref<StarTriger> star, bool byPlayer, engine::Vector3 position);
+  static engine::Routine Collect(engine::Ref<StarTriger> star, SessionHooks& hooks, bool byPlayer,
+                                 engine::Vector3 position);
   static void ShowMesh(StarTriger& star, bool visible);
   engine::GameObject* Root();
 };

@@ -10,7 +10,6 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
-#include "game/camera_manager.h"
 
 namespace discarena {
 
@@ -162,8 +161,9 @@ void StartGameOnDrag::Update() {
   TouchPad* pad = _touchPad.get();
   if (!pad || !(pad->velocityDirection().magnitude() > 0.1f)) return;
   _fired = true;
-  SessionHooks::StartMove();
-  if (CameraManager* cameras = CameraManager::instance.get()) cameras->PlayCamera();
+  const SessionHooks& hooks = SessionHooks::Of(world());
+  hooks.StartMove();
+  hooks.PlayCamera();
   engine::Destroy(this);
 }
 

@@ -16,14 +16,20 @@ void AudioManager::Awake() {
     return;
   }
   instance = engine::Ref<AudioManager>(this);
-  listSound = {};
-  listSound.reserve(sounds.size());
+  _listSound = {};
+  _listSound.reserve(sounds.size());
   world().DontDestroyOnLoad(gameObject());
   RegisterSounds();
 }
 
+const AudioManager::SoundList& AudioManager::listSound() {
+  static const SoundList none;
+  return instance ? instance->_listSound : none;
+}
+
 void AudioManager::RegisterSounds() {
   engine::GameObject& host = instance->gameObject();
+  SoundList& listSound = instance->_listSound;
   for (auto& s : sounds) {
     if (!s || listSound.contains(s->name)) continue;
     auto* source = host.AddComponent<engine::AudioSource>();
@@ -69,8 +75,9 @@ void AudioManager::Play(Sound* s) {
 }
 
 void AudioManager::play(const std::string& name) {
-  auto it = listSound.find(name);
-  if (it == listSound.end()) {
+  const SoundList& list = listSound();
+  auto it = list.find(name);
+  if (it == list.end()) {
     engine::Log::Warning("Sound: " + name + " not found!");
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Plays short named sounds. The first manager survives scene loads; a later one adds its
 // sounds to the first and removes itself. Records are shared (std::shared_ptr) so sounds of a
-// removed manager keep playing from the surviving one.
+// removed manager keep playing from the surviving one. The list of registered sounds lives on
+// the surviving manager, so it goes with that manager's world.
 
 #include <memory>
 #include <string>
@@ -19,8 +20,10 @@ class AudioManager : public engine::Component {
  public:
   // The surviving manager.
   static inline engine::Ref<AudioManager> instance;
-  // Every registered sound of every manager met so far, by name (the first registration wins).
-  static inline std::unordered_map<std::string, std::shared_ptr<Sound>> listSound;
+  using SoundList = std::unordered_map<std::string, std::shared_ptr<Sound>>;
+  // Every registered sound of every manager met so far, by name (the first registration wins);
+  // empty without a surviving manager.
+  static const SoundList& listSound();
 
   std::shared_ptr<engine::AudioMixerGroup> mixerGroup;  // output of all this manager's sources
   std::vector<std::shared_ptr<Sound>> sounds;           // this manager's table
@@ -39,6 +42,8 @@ class AudioManager : public engine::Component {
  private:
   void RegisterSounds();
   static void Vary(Sound& s);
+
+  SoundList _listSound;  // the surviving manager's
 };
 
 }  // namespace discarena

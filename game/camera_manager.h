@@ -23,6 +23,7 @@ class CameraManager : public engine::Component {
   bool yAxisLock = false;                            // editor setting
 
   void Awake() override;
+  void OnDestroy() override;
 
   // Cuts to the start camera (start 10, play 5).
   void CameraReset();

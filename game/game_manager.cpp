@@ -109,27 +109,28 @@ void GameManager::Awake() {
 }
 
 void GameManager::InstallSessionHooks() {
-  SessionHooks::throwFrisbeeOnCountdown = [this] { return throwFrisbeeOnCountdown; };
-  SessionHooks::level = [] { return GameManager::Level(); };
-  SessionHooks::gameStart = [] { return GameManager::GameStart(); };
-  SessionHooks::score = [] { return GameManager::Score(); };
-  SessionHooks::setScore = [](int value) { GameManager::SetScore(value); };
-  SessionHooks::setKiller = [](int value) { GameManager::SetKiller(value); };
-  SessionHooks::startMove = [] {
+  SessionHooks& hooks = SessionHooks::Of(world());
+  hooks.throwFrisbeeOnCountdown = [this] { return throwFrisbeeOnCountdown; };
+  hooks.level = [] { return GameManager::Level(); };
+  hooks.gameStart = [] { return GameManager::GameStart(); };
+  hooks.score = [] { return GameManager::Score(); };
+  hooks.setScore = [](int value) { GameManager::SetScore(value); };
+  hooks.setKiller = [](int value) { GameManager::SetKiller(value); };
+  hooks.startMove = [] {
     if (Instant()) Instant()->StartMove();
   };
-  SessionHooks::win = [](int multipleScore) {
+  hooks.win = [](int multipleScore) {
     if (Instant()) Instant()->Win(multipleScore);
   };
-  SessionHooks::lose = [](bool isFinal) {
+  hooks.lose = [](bool isFinal) {
     if (Instant()) Instant()->Lose(isFinal);
   };
-  SessionHooks::frisbeeSizeUp = [] {
+  hooks.frisbeeSizeUp = [] {
     GameUi* ui = GetGameUi();
     UiPlay* play = ui ? ui->uiPlay.get() : nullptr;
     if (play && play->sizUpAnimation) play->sizUpAnimation->Play();
   };
-  SessionHooks::killFlight = [](engine::Vector3 position, std::function<void()> arrived) {
+  hooks.killFlight = [](engine::Vector3 position, std::function<void()> arrived) {
     GameUi* ui = GetGameUi();
     UiParticleParent* particles = ui ? ui->particleParent.get() : nullptr;
     if (particles) {
@@ -138,17 +139,17 @@ void GameManager::InstallSessionHooks() {
       arrived();
     }
   };
-  SessionHooks::diamondFlight = [](int score, engine::Vector3 position) {
+  hooks.diamondFlight = [](int score, engine::Vector3 position) {
     GameUi* ui = GetGameUi();
     if (UiParticleParent* particles = ui ? ui->particleParent.get() : nullptr)
       particles->CreateDiamonScoreIU(score, position);
   };
-  SessionHooks::diamondFxDuration = [] {
+  hooks.diamondFxDuration = [] {
     GameUi* ui = GetGameUi();
     UiParticleParent* particles = ui ? ui->particleParent.get() : nullptr;
     return particles ? particles->diamondFxDuration : 0.0f;
   };
-  SessionHooks::routineOwner = []() -> engine::Component* { return Instant(); };
+  hooks.routineOwner = []() -> engine::Component* { return Instant(); };
 }
 
 void GameManager::Start() {
@@ -164,7 +165,7 @@ void GameManager::Start() {
 
 void GameManager::OnDestroy() {
   if (instant.get() == this) {
-    SessionHooks::Reset();
+    if (SessionHooks* hooks = world().GetSystem<SessionHooks>()) hooks->ClearSession();
     instant.Reset();
   }
 }

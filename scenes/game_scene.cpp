@@ -242,10 +242,11 @@ void HookLevelPreparation(GameScene& scene) {
       camera->transform().SetPositionAndRotation(position, rotation);
     }
   });
-  SessionHooks::ricochet = [](engine::Vector3) { AudioManager::play("Ricochet"); };
+  SessionHooks& hooks = SessionHooks::Of(manager->world());
+  hooks.ricochet = [](engine::Vector3) { AudioManager::play("Ricochet"); };
   // A star's gem chimes as it leaves for the HUD.
-  auto gems = SessionHooks::diamondFlight;
-  SessionHooks::diamondFlight = [gems](int score, engine::Vector3 position) {
+  auto gems = hooks.diamondFlight;
+  hooks.diamondFlight = [gems](int score, engine::Vector3 position) {
     AudioManager::play("PickUp");
     if (gems) gems(score, position);
   };

@@ -45,7 +45,7 @@ bool App::Open() {
       error_ = "a screenshot needs a window: run without --headless";
       return false;
     }
-    Screen::SetSize(std::max(options_.width, 1), std::max(options_.height, 1));
+    Screen::SetSize(*world_, std::max(options_.width, 1), std::max(options_.height, 1));
     render.SetBackend(std::make_unique<NullBackend>());
     return true;
   }
@@ -58,7 +58,7 @@ bool App::Open() {
   if (!window_) return false;
   int width = 0, height = 0;
   window_->DrawableSize(width, height);
-  Screen::SetSize(width, height, window_->dpi(), window_->pixelScale());
+  Screen::SetSize(*world_, width, height, window_->dpi(), window_->pixelScale());
   render.SetBackend(std::make_unique<GlesBackend>());
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
@@ -71,7 +71,7 @@ void App::PumpEvents() {
   if (events.resized) {
     int width = 0, height = 0;
     window_->DrawableSize(width, height);
-    Screen::SetSize(width, height, window_->dpi(), window_->pixelScale());
+    Screen::SetSize(*world_, width, height, window_->dpi(), window_->pixelScale());
   }
   // A screenshot run draws the same picture every time: the focus moving to another window (a
   // display shared with other programs, a window manager) neither pauses nor resumes it.

@@ -65,7 +65,7 @@ inline LevelSceneOptions AiOnlyOptions(int aiCount) {
   };
   options.configureSpawner = [](engine::GameObject& spawnerObject) {
     auto* steps = spawnerObject.AddComponent<SpawnerPlayers>();
-    steps->prepareAi = [](Ai& ai) { ApplyAiTuning(ai, SessionHooks::Level()); };
+    steps->prepareAi = [](Ai& ai) { ApplyAiTuning(ai, SessionHooks::Of(ai.world()).Level()); };
   };
   return options;
 }
@@ -81,7 +81,7 @@ struct AiLevel {
 
 // Builds the scene, prepares `level` and runs the countdown into play (2 s of 1/60 s frames).
 inline AiLevel StartAiLevel(engine::World& world, int level, int aiCount) {
-  SessionHooks::level = [level] { return level; };
+  SessionHooks::Of(world).level = [level] { return level; };
   AiLevel run;
   run.scene = BuildLevelScene(world, AiOnlyOptions(aiCount));
   PrepareLevel(run.scene, level);

@@ -30,10 +30,8 @@ class AiLevelTest : public ::testing::TestWithParam<LevelCase> {
   void SetUp() override {
     world.MakeCurrent();
     engine::Log::SetQuiet(true);
-    SessionHooks::Reset();
     engine::Random::InitState(GetParam().seed);
   }
-  void TearDown() override { SessionHooks::Reset(); }
   engine::World world;
 };
 

@@ -1,7 +1,6 @@
 #include "tests/combat/combat_test_scene.h"
 
 #include "combat/frisbee.h"
-#include "combat/session_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -19,10 +18,7 @@ CombatScene::CombatScene(float frameSeconds, std::uint64_t seed) : frame(frameSe
   world.MakeCurrent();
   engine::Random::InitState(seed);
   engine::Log::SetQuiet(true);
-  SessionHooks::Reset();
 }
-
-CombatScene::~CombatScene() { SessionHooks::Reset(); }
 
 void FlightTuning(Minion& minion) {
   minion.maxDistance = 10;

@@ -1,7 +1,7 @@
 #pragma once
 // Small headless scenes for the minion, frisbee and knock-out tests: minions built from the
 // game's own prefab (skins, animator, disc looks, ragdoll), plain static walls and a floor.
-// Each scene seeds the random source, clears the session hooks and quiets the log.
+// Each scene seeds the random source and quiets the log; its world starts with empty session hooks.
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +23,6 @@ class TestMinion : public Minion {
 
 struct CombatScene {
   explicit CombatScene(float frameSeconds = 0.02f, std::uint64_t seed = 11);
-  ~CombatScene();
   // Runs `count` frames of `frame` seconds.
   void Step(int count = 1) { world.StepFrames(count, frame); }
   double time() const { return world.clock().time; }

@@ -103,7 +103,7 @@ TEST(FrisbeeFlight, EveryRicochetSoundsOncePerContact) {
     SCOPED_TRACE(c.label);
     CombatScene scene(1.0f / 60);
     std::vector<Vector3> sounds;
-    SessionHooks::ricochet = [&sounds](Vector3 point) { sounds.push_back(point); };
+    SessionHooks::Of(scene.world).ricochet = [&sounds](Vector3 point) { sounds.push_back(point); };
     Minion* thrower = SpawnMinion(scene, {0, 0, 0}, {0, 0, 1});
     Minion* other = nullptr;
     if (c.tag) testing::MakeWall(scene.world, {0, 1, 4.5f}, {20, 2, 0.5f}, c.tag);
@@ -115,7 +115,6 @@ TEST(FrisbeeFlight, EveryRicochetSoundsOncePerContact) {
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_GT(sounds[0].z, 3.0f);
     EXPECT_LT(sounds[0].z, c.tag ? 4.5f : 7.0f);
-    SessionHooks::ricochet = {};
   }
 }
 

@@ -101,7 +101,6 @@ TEST_P(KnockedOutMinion, LeavesItsRagdollAndOnlyThePlayersTakesTheCamera) {
     ASSERT_EQ(group->targets().size(), 1u);
     EXPECT_EQ(group->targets()[0].target.get(), &marker->transform());
   }
-  CameraManager::instance.Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Owner, KnockedOutMinion, ::testing::Bool(),

@@ -8,7 +8,6 @@
 #include "combat/frisbee.h"
 #include "combat/orb.h"
 #include "combat/player.h"
-#include "combat/session_hooks.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/game_object.h"
@@ -32,11 +31,8 @@ MinionWorld::MinionWorld(std::uint64_t seed) {
   world.MakeCurrent();
   engine::Random::InitState(seed);
   engine::Log::SetQuiet(true);
-  SessionHooks::Reset();
   world.clock().fixedDeltaTime = kFrame;
 }
-
-MinionWorld::~MinionWorld() { SessionHooks::Reset(); }
 
 void MinionWorld::StepSeconds(float seconds) {
   const int frames = int(seconds / kFrame + 0.5f);

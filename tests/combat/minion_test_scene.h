@@ -23,10 +23,9 @@ namespace discarena::minion_scene {
 
 inline constexpr float kFrame = 0.02f;
 
-// A world made current, seeded, with session hooks cleared and the engine log quiet.
+// A world made current, seeded, with the engine log quiet.
 struct MinionWorld {
   explicit MinionWorld(std::uint64_t seed = 7);
-  ~MinionWorld();
   // Runs `count` frames of kFrame.
   void Step(int count = 1) { world.StepFrames(count, kFrame); }
   // Runs frames until `seconds` of game time have passed.

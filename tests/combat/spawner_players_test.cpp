@@ -43,8 +43,9 @@ class SpawnerPlayersTest : public ::testing::Test {
     pool.reInstantiate = true;
     pool.offsetY = height;
     spawner->offsetPlayer = height;
-    SessionHooks::lose = [this](bool isFinal) { losses.push_back(isFinal); };
-    SessionHooks::win = [this](int multiple) { wins.push_back(multiple); };
+    SessionHooks& hooks = SessionHooks::Of(scene.world);
+    hooks.lose = [this](bool isFinal) { losses.push_back(isFinal); };
+    hooks.win = [this](int multiple) { wins.push_back(multiple); };
     steps->prepareAi = [this](Ai&) { ++prepared; };
     spawner->InitPLayer();
   }

@@ -67,11 +67,12 @@ class StarTest : public ::testing::Test {
     // The session controller's stand-in: it owns the collect routines and keeps the score.
     GameObject* session = scene.world.CreateGameObject("Session");
     auto* owner = session->AddComponent<engine::Component>();
-    SessionHooks::routineOwner = [owner] { return owner; };
-    SessionHooks::score = [this] { return score; };
-    SessionHooks::setScore = [this](int value) { score = value; };
-    SessionHooks::diamondFxDuration = [] { return kFlight; };
-    SessionHooks::diamondFlight = [this](int value, Vector3 at) { flights.push_back({value, at}); };
+    SessionHooks& hooks = SessionHooks::Of(scene.world);
+    hooks.routineOwner = [owner] { return owner; };
+    hooks.score = [this] { return score; };
+    hooks.setScore = [this](int value) { score = value; };
+    hooks.diamondFxDuration = [] { return kFlight; };
+    hooks.diamondFlight = [this](int value, Vector3 at) { flights.push_back({value, at}); };
   }
 
   StarTriger& pickUp() { return *star->GetComponent<StarTriger>(); }

@@ -46,7 +46,7 @@ class TouchPadTest : public ::testing::Test {
     pad->analogBackground = &scene.world.CreateGameObject("AnalogBackground", &padObject->transform())->transform();
     pad->analogCenter = &scene.world.CreateGameObject("AnalogCenter", &padObject->transform())->transform();
     trigger = padObject->AddComponent<StartGameOnDrag>();
-    SessionHooks::startMove = [this] { ++starts; };
+    SessionHooks::Of(scene.world).startMove = [this] { ++starts; };
 
     player = minion_scene::MakePlayer(scene.world, {0, 0, 0});
     scene.Step(2);  // first frames: the pad hides its stick, the player registers
@@ -188,11 +188,12 @@ TEST_F(TouchPadTest, KillIconSetsTheHudCounterWhenItLands) {
   std::function<void()> land;
   Vector3 from;
   int killer = -1;
-  SessionHooks::killFlight = [&](Vector3 at, std::function<void()> arrived) {
+  SessionHooks& hooks = SessionHooks::Of(scene.world);
+  hooks.killFlight = [&](Vector3 at, std::function<void()> arrived) {
     from = at;
     land = std::move(arrived);
   };
-  SessionHooks::setKiller = [&](int value) { killer = value; };
+  hooks.setKiller = [&](int value) { killer = value; };
   player->KilleOne();
   EXPECT_EQ(player->killed, 1);
   EXPECT_EQ(Vector3::Distance(from, player->frisbee->position()), 0.0f);

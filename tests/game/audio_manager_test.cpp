@@ -121,8 +121,8 @@ TEST_F(AudioManagerTest, ALaterManagerAddsItsSoundsToTheSurvivorAndGoes) {
   world.Step(kFrame);
   EXPECT_FALSE(secondObject) << "the second manager removes itself";
 
-  EXPECT_EQ(AudioManager::listSound.size(), 3u);
-  EXPECT_EQ(AudioManager::listSound["Win"], manager->sounds[0]) << "the first registration of a name wins";
+  EXPECT_EQ(AudioManager::listSound().size(), 3u);
+  EXPECT_EQ(AudioManager::listSound().at("Win"), manager->sounds[0]) << "the first registration of a name wins";
   EXPECT_FALSE(otherWin->source);
   ASSERT_TRUE(pop->source);
   EXPECT_EQ(&pop->source->gameObject(), &manager->gameObject());

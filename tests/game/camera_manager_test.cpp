@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/session_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
@@ -100,6 +101,28 @@ TEST_F(CameraManagerTest, MissingReferencesAreIgnored) {
   manager->PlayCamera();
   manager->FollowLookAt(player, frisbee);
   EXPECT_EQ(manager->vCam->priority(), 10);
+}
+
+// Combatants reach the director through their own world's hooks: another world's stay empty, and
+// the hooks go with the director.
+TEST_F(CameraManagerTest, CombatantsReachTheDirectorOfTheirOwnWorldOnly) {
+  engine::World other;
+  const SessionHooks& otherHooks = SessionHooks::Of(other);
+  const int before = manager->vCamStart->priority();
+  otherHooks.CameraReset();
+  otherHooks.FollowLookAt(player, frisbee);
+  EXPECT_EQ(manager->vCamStart->priority(), before) << "another world's hooks reach no director";
+  EXPECT_TRUE(manager->vCamGrp->targets().empty());
+
+  const SessionHooks& hooks = SessionHooks::Of(world);
+  hooks.CameraReset();
+  hooks.FollowLookAt(player, frisbee);
+  EXPECT_EQ(manager->vCamStart->priority(), 10);
+  EXPECT_EQ(manager->vCamGrp->targets().size(), 2u);
+
+  world.DestroyImmediate(&manager->gameObject());
+  EXPECT_FALSE(hooks.playCamera);
+  EXPECT_FALSE(hooks.followLookAt);
 }
 
 }  // namespace

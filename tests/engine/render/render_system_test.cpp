@@ -18,7 +18,6 @@ namespace {
 
 class RenderSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override { Screen::SetSize(540, 960); }
   RenderSystem& render() { return RenderSystem::Of(world); }
   GameObject* Cube(Vector3 position, std::shared_ptr<Material> material) {
     GameObject* object = world.CreateGameObject("Cube");

@@ -18,11 +18,9 @@ namespace engine::ui {
 class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Screen::SetSize(540, 960);
     Input::Of(world);
     UiSystem::Of(world);
   }
-  void TearDown() override { Screen::SetSize(540, 960); }
 
   // A root canvas; with `scale` it uses that constant scale (canvas units × scale = pixels).
   Canvas* MakeCanvas(const char* name = "Canvas", float scale = 0) {
