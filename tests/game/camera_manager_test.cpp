@@ -108,10 +108,10 @@ TEST_F(CameraManagerTest, MissingReferencesAreIgnored) {
 TEST_F(CameraManagerTest, CombatantsReachTheDirectorOfTheirOwnWorldOnly) {
   engine::World other;
   const SessionHooks& otherHooks = SessionHooks::Of(other);
-  const int before = manager->vCamStart->priority();
+  manager->vCamStart->SetPriority(3);
   otherHooks.CameraReset();
   otherHooks.FollowLookAt(player, frisbee);
-  EXPECT_EQ(manager->vCamStart->priority(), before) << "another world's hooks reach no director";
+  EXPECT_EQ(manager->vCamStart->priority(), 3) << "another world's hooks reach no director";
   EXPECT_TRUE(manager->vCamGrp->targets().empty());
 
   const SessionHooks& hooks = SessionHooks::Of(world);
