@@ -39,8 +39,8 @@ TEST(CameraFocus, ViewModelMatchesTheCameraAndKeepsMinionsTheAskedSize) {
     float canvasHeight;  // the canvas's height in its units at that window (match 0.5)
   };
   for (const Window window : {Window{540, 960, 1920}, Window{1280, 1000, 1272}, Window{1000, 1280, 1628}}) {
-    engine::Screen::SetSize(window.width, window.height);
     engine::World world;
+    engine::Screen::SetSize(world, window.width, window.height);
     FocusFraming framing;
     const float aspect = float(window.width) / float(window.height);
     const float distance = DistanceForMinionSize(framing, window.canvasHeight, kFov, kPitch);
@@ -57,7 +57,6 @@ TEST(CameraFocus, ViewModelMatchesTheCameraAndKeepsMinionsTheAskedSize) {
     EXPECT_NEAR((head - feet) * window.canvasHeight, framing.minionOnCanvas, framing.minionOnCanvas * 0.15f)
         << window.width << " x " << window.height;
   }
-  engine::Screen::SetSize(540, 960);
 }
 
 TEST(CameraFocus, LeansTowardTheDiscStaysOverTheArenaAndKeepsThePlayerInTheMiddle) {

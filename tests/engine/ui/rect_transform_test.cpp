@@ -43,7 +43,7 @@ TEST_F(RectTransformTest, CanvasCoversTheScreenInReferenceUnits) {
   EXPECT_EQ(canvas->rectTransform().rect().size(), (Vector2{1080, 1920}));
   ExpectCorners(canvas->rectTransform(), {0, 0}, {540, 960});
 
-  Screen::SetSize(1080, 2400);
+  Screen::SetSize(world, 1080, 2400);
   UiSystem::Of(world).Layout(1080, 2400);
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
   EXPECT_EQ(canvas->rectTransform().rect().size(), (Vector2{1080, 2400}));
@@ -76,7 +76,7 @@ TEST_F(RectTransformTest, AnchoredElementsFollowTheirCornerWhenTheScreenChanges)
   Canvas* canvas = MakeCanvas();
   RectTransform* corner = MakeRect(&canvas->gameObject(), "Corner", {1, 1}, {1, 1}, {1, 1}, {-20, -40}, {200, 100});
   RectTransform* strip = MakeRect(&canvas->gameObject(), "Strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 80});
-  Screen::SetSize(1080, 2400);
+  Screen::SetSize(world, 1080, 2400);
   Step();
   EXPECT_EQ(corner->anchoredPosition(), (Vector2{-20, -40}));
   ExpectCorners(*corner, {860, 2260}, {1060, 2360});
