@@ -47,6 +47,7 @@ class Transform : public Object {
 
   Vector3 position() const {
     Refresh();
+    if (positionStale_) RecomputePosition();
     return worldPosition_;
   }
   void SetPosition(Vector3 position);
@@ -118,6 +119,7 @@ class Transform : public Object {
     if (stale_) Recompute();
   }
   void Recompute() const;
+  void RecomputePosition() const;
 
   GameObject* gameObject_;
   Vector3 localPosition_{};
@@ -129,6 +131,8 @@ class Transform : public Object {
   mutable Quaternion worldRotation_{};
   mutable Vector3 lossyScale_{1, 1, 1};
   mutable bool stale_ = true;
+  // The position is worked out on its own, step by step up the parents; drawing needs only the matrix.
+  mutable bool positionStale_ = true;
   std::uint32_t version_ = 1;
 };
 
