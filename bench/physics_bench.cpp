@@ -6,10 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
-#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <cmath>
 #include <cstdint>
@@ -169,18 +165,43 @@ struct Sensor {
   btTransform pose;
 };
 
-// Exact overlap of two placed convex shapes (spheres, boxes, capsules) by their closest points.
+// Exact overlap of a trigger sphere with a sphere, box or capsule, worked out directly.
+bool SphereTouches(const btSphereShape& sphere, const btTransform& at, const Sensor& other) {
+  const btVector3 center = at.getOrigin();
+  const btScalar radius = sphere.getRadius();
+  const btTransform& pose = other.pose;
+  switch (other.shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar reach = radius + static_cast<const btSphereShape*>(other.shape)->getRadius();
+      return center.distance2(pose.getOrigin()) <= reach * reach;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape*>(other.shape)->getHalfExtentsWithMargin();
+      const btVector3 local = pose.invXform(center);
+      btVector3 nearest = local;
+      nearest.setMax(-half);
+      nearest.setMin(half);
+      return local.distance2(nearest) <= radius * radius;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto* capsule = static_cast<const btCapsuleShape*>(other.shape);
+      const btVector3 local = pose.invXform(center);
+      const btScalar half = capsule->getHalfHeight();
+      const btVector3 nearest(0, btClamped(local.y(), -half, half), 0);
+      const btScalar reach = radius + capsule->getRadius();
+      return local.distance2(nearest) <= reach * reach;
+    }
+    default:
+      return false;
+  }
+}
+
 bool Overlap(const Sensor& a, const Sensor& b) {
-  btGjkPairDetector::ClosestPointInput input;
-  input.m_transformA = a.pose;
-  input.m_transformB = b.pose;
-  btVoronoiSimplexSolver simplex;
-  btGjkEpaPenetrationDepthSolver depth;
-  btGjkPairDetector detector(static_cast<const btConvexShape*>(a.shape), static_cast<const btConvexShape*>(b.shape),
-                             &simplex, &depth);
-  btPointCollector result;
-  detector.getClosestPoints(input, result, nullptr);
-  return result.m_hasResult && result.m_distance <= 0;
+  if (a.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    return SphereTouches(*static_cast<const btSphereShape*>(a.shape), a.pose, b);
+  if (b.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    return SphereTouches(*static_cast<const btSphereShape*>(b.shape), b.pose, a);
+  return false;  // every trigger here is a sphere
 }
 
 struct Level {
