@@ -1,7 +1,8 @@
 // One frame of the largest level in play, headless: 16 AI minions walking, collecting orbs and
 // throwing, discs flying, pools respawning, walls and navigation as the game builds them. The
 // level is started and played for a few seconds before timing; when fewer than 8 minions are
-// left a fresh level replaces it (outside the timing). Goal: at most 0.5 ms per frame.
+// left a fresh level replaces it (outside the timing). The crowded case fills the same level with
+// 32 AI minions and replaces it once fewer than 28 are left, so nearly all of them are alive.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,7 +20,6 @@ namespace {
 using namespace discarena;
 
 constexpr int kLargestLevel = 32;  // the last stored map: the 16 x 16 grid
-constexpr int kMinions = 16;
 constexpr float kFrame = 1.0f / 60;
 
 struct Level {
@@ -27,10 +27,10 @@ struct Level {
   ai_level::AiLevel run;
   std::string summary;  // the level as placed, before play
 
-  explicit Level(std::uint64_t seed) {
+  Level(std::uint64_t seed, int minions) {
     world->MakeCurrent();
     engine::Random::InitState(seed);
-    run = ai_level::StartAiLevel(*world, kLargestLevel, kMinions);
+    run = ai_level::StartAiLevel(*world, kLargestLevel, minions);
     summary = LevelSummary(run.scene, kLargestLevel);
     world->StepFrames(int(5 / kFrame), kFrame);  // everyone shown, first throws in the air
   }
@@ -43,19 +43,19 @@ int DiscsOut(const ai_level::AiLevel& run) {
   return out;
 }
 
-void BM_FullLevelFrame(benchmark::State& state) {
+void RunFullLevel(benchmark::State& state, int minions, int fewest) {
   engine::Log::SetQuiet(true);
   std::uint64_t seed = 1;
-  auto level = std::make_unique<Level>(seed);
+  auto level = std::make_unique<Level>(seed, minions);
   const std::string summary = level->summary;
   double alive = 0, discs = 0;
   std::int64_t frames = 0;
   for (auto _ : state) {
     level->world->Step(kFrame);
-    if (level->run.spawner().players.size() < kMinions / 2) {
+    if (int(level->run.spawner().players.size()) < fewest) {
       state.PauseTiming();
       level.reset();
-      level = std::make_unique<Level>(++seed);
+      level = std::make_unique<Level>(++seed, minions);
       state.ResumeTiming();
     }
     alive += double(level->run.spawner().players.size());
@@ -67,6 +67,10 @@ void BM_FullLevelFrame(benchmark::State& state) {
   state.counters["levels"] = double(seed);
   state.SetLabel(summary);
 }
+void BM_FullLevelFrame(benchmark::State& state) { RunFullLevel(state, 16, 8); }
 BENCHMARK(BM_FullLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_FullLevelFrame32Minions(benchmark::State& state) { RunFullLevel(state, 32, 28); }
+BENCHMARK(BM_FullLevelFrame32Minions)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

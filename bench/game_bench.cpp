@@ -3,9 +3,12 @@
 // touches on the stick, the HUD with its counters, reward icons and off-screen pointers laid
 // out and turned into quads. Level 10 (seven AI minions); the analytics kit is left out (its
 // cost is measured in the analytics benchmarks). Goal: at most 0.5 ms per frame.
+// BM_RenderGameFrame is the same scene drawn in a window of 540 x 960 with vsync and the frame-rate
+// cap off (skipped without a display): its fps counter is what the player would see.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,14 +37,18 @@ struct Game {
   std::unique_ptr<engine::App> app;
   discarena::GameScene scene;
 
-  explicit Game(std::uint64_t seed) {
+  bool open = false;
+
+  explicit Game(std::uint64_t seed, bool windowed = false) {
     world->MakeCurrent();
     engine::Random::InitState(seed);
     engine::Preferences::SetInt("level", kLevel);
     engine::AppOptions options;
-    options.headless = true;
+    options.headless = !windowed;
+    options.vsync = false;
     app = std::make_unique<engine::App>(options, *world);
-    app->Open();
+    open = app->Open();
+    if (!open) return;
     discarena::GameSceneOptions sceneOptions;
     sceneOptions.withAnalytics = false;
     scene = discarena::BuildGameScene(*world, sceneOptions);
@@ -49,8 +56,31 @@ struct Game {
     bot->levelsToPlay = 1000;
     bot->nextButton = scene.nextButton;
     bot->replayButton = scene.replayButton;
-    for (int frame = 0; frame < 600 && !discarena::GameManager::GameStart(); ++frame) app->Frame();
-    for (int frame = 0; frame < 60; ++frame) app->Frame();
+    for (int frame = 0; frame < 600 && !discarena::GameManager::GameStart(); ++frame) Frame();
+    for (int frame = 0; frame < 60; ++frame) Frame();
+  }
+  void Frame() {
+    world->clock().targetFrameRate = -1;  // as fast as it goes
+    app->Frame();
+  }
+};
+
+// A data folder of the benchmark's own, removed afterwards.
+struct BenchFolder {
+  std::string previous = engine::DataFolder::Path();
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("discarena-game-bench-" + std::to_string(::getpid()));
+  BenchFolder() {
+    engine::Log::SetQuiet(true);
+    engine::DataFolder::SetPath(folder.string());
+    engine::Preferences::Reload();
+  }
+  ~BenchFolder() {
+    engine::DataFolder::SetPath(previous);
+    engine::Preferences::Reload();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    engine::Log::SetQuiet(false);
   }
 };
 
@@ -89,5 +119,35 @@ void BM_FullGameFrame(benchmark::State& state) {
   engine::Log::SetQuiet(false);
 }
 BENCHMARK(BM_FullGameFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderGameFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    state.SkipWithError("no display");
+    return;
+  }
+  BenchFolder folder;
+  std::uint64_t seed = 1;
+  auto game = std::make_unique<Game>(seed, true);
+  if (!game->open) {
+    state.SkipWithError("no window could be opened");
+    return;
+  }
+  std::int64_t frames = 0, playing = 0;
+  for (auto _ : state) {
+    game->Frame();
+    ++frames;
+    if (discarena::GameManager::GameStart()) ++playing;
+    if (frames % 3600 == 0) {
+      state.PauseTiming();
+      game.reset();
+      game = std::make_unique<Game>(++seed, true);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  state.counters["playing"] = double(playing) / double(frames > 0 ? frames : 1);
+  state.counters["drawCalls"] = double(engine::RenderSystem::Of(*game->world).drawCalls());
+}
+BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

@@ -14,24 +14,78 @@ Transform* Transform::parent() const {
   return p ? &p->transform_ : nullptr;
 }
 
-Vector3 Transform::position() const {
+namespace {
+// Translation, then rotation, then scale, written the way the drawing matrices are.
+void LocalMatrix(Vector3 p, Quaternion q, Vector3 s, float* r) {
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  const float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z;
+  const float wx = w * x, wy = w * y, wz = w * z;
+  r[0] = (1 - 2 * (yy + zz)) * s.x;
+  r[1] = (2 * (xy + wz)) * s.x;
+  r[2] = (2 * (xz - wy)) * s.x;
+  r[3] = 0;
+  r[4] = (2 * (xy - wz)) * s.y;
+  r[5] = (1 - 2 * (xx + zz)) * s.y;
+  r[6] = (2 * (yz + wx)) * s.y;
+  r[7] = 0;
+  r[8] = (2 * (xz + wy)) * s.z;
+  r[9] = (2 * (yz - wx)) * s.z;
+  r[10] = (1 - 2 * (xx + yy)) * s.z;
+  r[11] = 0;
+  r[12] = p.x;
+  r[13] = p.y;
+  r[14] = p.z;
+  r[15] = 1;
+}
+}  // namespace
+
+void Transform::MarkStale() {
+  if (stale_) return;
+  stale_ = positionStale_ = true;
+  ++version_;
+  for (auto& child : gameObject_->children_) child->transform_.MarkStale();
+}
+
+void Transform::Recompute() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  if (!p) {
+    LocalMatrix(localPosition_, localRotation_, localScale_, world_.m);
+    worldRotation_ = localRotation_;
+    lossyScale_ = localScale_;
+  } else {
+    p->Refresh();
+    float local[16];
+    LocalMatrix(localPosition_, localRotation_, localScale_, local);
+    const float* a = p->world_.m;
+    // Parent times local, summed in the same order as a full 4 x 4 product.
+    for (int c = 0; c < 4; ++c)
+      for (int row = 0; row < 4; ++row) {
+        float sum = 0;
+        for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * local[c * 4 + k];
+        world_.m[c * 4 + row] = sum;
+      }
+    worldRotation_ = (p->worldRotation_ * localRotation_).normalized();
+    lossyScale_ = Vector3::Scale(p->lossyScale_, localScale_);
+  }
+  stale_ = false;
+}
+
+void Transform::RecomputePosition() const {
+  const Transform* p = parent();
+  worldPosition_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+  positionStale_ = false;
 }
 
 void Transform::SetPosition(Vector3 position) {
   const Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(position) : position;
-}
-
-Quaternion Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+  MarkStale();
 }
 
 void Transform::SetRotation(Quaternion rotation) {
   const Transform* p = parent();
   localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * rotation : rotation).normalized();
+  MarkStale();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -39,12 +93,9 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
   SetRotation(rotation);
 }
 
-Vector3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
-}
-
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
+  // Step by step up the parents rather than through the cached matrix: the two round differently
+  // in the last bit, and positions are expected to match what this gave before.
   Vector3 point = localPosition_ + localRotation_ * Vector3::Scale(localScale_, localPoint);
   const Transform* p = parent();
   return p ? p->TransformPoint(point) : point;
@@ -154,13 +205,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     object.scene_ = &target;
     target.roots_.push_back(std::move(owned));
   }
+  MarkStale();
   if (worldPositionStays) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
     Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::one();
     auto safeDivide = [](float v, float s) { return s == 0.0f ? v : v / s; };
-    localScale_ = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
-                   safeDivide(worldScale.z, parentScale.z)};
+    SetLocalScale({safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
+                   safeDivide(worldScale.z, parentScale.z)});
   }
   object.RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true);
 }

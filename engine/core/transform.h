@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a game object: local position, rotation and scale under its parent.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,14 @@ namespace engine {
 
 class GameObject;
 
+// World placement as an affine matrix, column-major like the drawing matrices (m[column * 4 + row]);
+// the fourth row is always 0 0 0 1 and is left out.
+struct WorldMatrix {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+// World values are computed on first use and kept until the transform or one of its parents
+// changes; a change marks the transform and everything below it stale.
 class Transform : public Object {
  public:
   explicit Transform(GameObject& owner);
@@ -18,29 +27,61 @@ class Transform : public Object {
   GameObject& gameObject() const { return *gameObject_; }
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+  void SetLocalPosition(Vector3 position) {
+    localPosition_ = position;
+    MarkStale();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation.normalized(); }
+  void SetLocalRotation(Quaternion rotation) {
+    localRotation_ = rotation.normalized();
+    MarkStale();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+  void SetLocalScale(Vector3 scale) {
+    localScale_ = scale;
+    MarkStale();
+  }
   // Euler angles in degrees, each in [0, 360).
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
-  Vector3 position() const;
+  Vector3 position() const {
+    Refresh();
+    if (positionStale_) RecomputePosition();
+    return worldPosition_;
+  }
   void SetPosition(Vector3 position);
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    Refresh();
+    return worldRotation_;
+  }
   void SetRotation(Quaternion rotation);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
   // Product of the scales up the hierarchy (exact when no parent is both rotated and non-uniformly scaled).
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const {
+    Refresh();
+    return lossyScale_;
+  }
   void SetPositionAndRotation(Vector3 position, Quaternion rotation);
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
   void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
   Vector3 up() const { return rotation() * Vector3::up(); }
   Vector3 right() const { return rotation() * Vector3::right(); }
+
+  // Local to world placement (parents included).
+  const WorldMatrix& localToWorld() const {
+    Refresh();
+    return world_;
+  }
+  // Changes whenever the world placement may have changed (this transform's or a parent's
+  // values, or the parent itself). Reading it brings the world values up to date, so a reader
+  // that keeps the number and compares it later sees every move in between.
+  std::uint32_t worldVersion() const {
+    Refresh();
+    return version_;
+  }
 
   Vector3 TransformPoint(Vector3 localPoint) const;
   Vector3 InverseTransformPoint(Vector3 worldPoint) const;
@@ -71,10 +112,28 @@ class Transform : public Object {
   void DetachChildren();
 
  private:
+  // Marks this transform and its children stale. A stale transform's children are stale too,
+  // so the walk stops at the first one already marked.
+  void MarkStale();
+  void Refresh() const {
+    if (stale_) Recompute();
+  }
+  void Recompute() const;
+  void RecomputePosition() const;
+
   GameObject* gameObject_;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
+  // World values as of the last Refresh.
+  mutable WorldMatrix world_;
+  mutable Vector3 worldPosition_{};
+  mutable Quaternion worldRotation_{};
+  mutable Vector3 lossyScale_{1, 1, 1};
+  mutable bool stale_ = true;
+  // The position is worked out on its own, step by step up the parents; drawing needs only the matrix.
+  mutable bool positionStale_ = true;
+  std::uint32_t version_ = 1;
 };
 
 }  // namespace engine

@@ -198,12 +198,16 @@ void PhysicsWorld::SyncStatics() {
   std::vector<ColliderImpl*> replace;
   for (ColliderImpl* c : statics_) {
     const Transform& t = c->owner->transform();
-    Vector3 position = t.position();
-    Quaternion rotation = t.rotation();
     if (c->owner->gameObject().layer() != c->link.layer) {
       replace.push_back(c);
       continue;
     }
+    // Most statics never move: the transform's version says so without reading the pose.
+    const std::uint32_t version = t.worldVersion();
+    if (version == c->lastVersion) continue;
+    c->lastVersion = version;
+    Vector3 position = t.position();
+    Quaternion rotation = t.rotation();
     if (position == c->lastPosition && rotation == c->lastRotation) continue;
     if (t.lossyScale() != c->lastScale) {
       replace.push_back(c);

@@ -374,6 +374,7 @@ void PhysicsWorld::AddStatic(ColliderImpl& c) {
   const Transform& t = c.owner->transform();
   c.lastPosition = t.position();
   c.lastRotation = t.rotation();
+  c.lastVersion = t.worldVersion();
   c.pose = ColliderPose(c);
   object.setWorldTransform(c.pose);
   object.forceActivationState(ISLAND_SLEEPING);  // no bounds update unless it moves

@@ -87,6 +87,7 @@ struct ColliderImpl {
   Vector3 lastPosition;
   Quaternion lastRotation;
   Vector3 lastScale{1, 1, 1};
+  std::uint32_t lastVersion = 0;  // the transform's world version when last read
   float innerRadius = 0;  // half the thinnest width: moves longer than this are swept
 };
 

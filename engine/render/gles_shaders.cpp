@@ -62,9 +62,19 @@ void main() {
   float diffuse = clamp((dot(n, -uLightDirection) + 0.3) / 1.3, 0.0, 1.0);
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 color = base.rgb * (ambient + uLightColor * diffuse);
-  vec3 toEye = normalize(uCameraPosition - vWorld);
-  vec3 halfway = normalize(toEye - uLightDirection);
-  color += uLightColor * pow(max(dot(n, halfway), 0.0), 40.0) * vSurface.x;
+  if (vSurface.x > 0.0) {
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    vec3 halfway = normalize(toEye - uLightDirection);
+    // The highlight's 40th power by squaring (x^32 * x^8): software rasterizers turn pow into
+    // an exp2 and a log2 per pixel.
+    float h2 = max(dot(n, halfway), 0.0);
+    h2 *= h2;
+    float h8 = h2 * h2;
+    h8 *= h8;
+    float h32 = h8 * h8;
+    h32 *= h32;
+    color += uLightColor * (h32 * h8) * vSurface.x;
+  }
   color = mix(color, base.rgb, vSurface.y);
   fragColor = vec4(color, base.a);
 }

@@ -116,7 +116,8 @@ void ParticleSystem::Gather(FramePacket& packet, const Matrix4&) {
   const auto& texture = material && material->mainTexture() ? material->mainTexture() : SoftDot();
   const TextureId id = packet.UseTexture(texture);
   const Color tint = material ? material->color() : Color::white();
-  const bool additive = material && material->GetFloat("_Additive") > 0.5f;
+  static const PropertyId kAdditive = Material::PropertyToId("_Additive");
+  const bool additive = material && material->GetFloat(kAdditive) > 0.5f;
   for (const auto& p : particles_) {
     const float t = Mathf::Clamp01(p.age / p.lifetime);
     ParticleQuad quad;

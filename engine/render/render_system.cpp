@@ -38,8 +38,20 @@ void RenderSystem::RemoveOverlay(int handle) {
   std::erase_if(overlays_, [&](const auto& entry) { return entry.first == handle; });
 }
 
-void RenderSystem::Add(Renderer* renderer) { AddOnce(renderers_, renderer); }
-void RenderSystem::Remove(Renderer* renderer) { RemoveFrom(renderers_, renderer); }
+void RenderSystem::Add(Renderer* renderer) {
+  if (gathering_) RemoveFrom(leaving_, renderer);
+  AddOnce(renderers_, renderer);
+}
+
+void RenderSystem::Remove(Renderer* renderer) {
+  // While gathering the list stays as it is; the renderer is skipped (it is no longer active)
+  // and leaves once the pass is over.
+  if (gathering_) {
+    AddOnce(leaving_, renderer);
+    return;
+  }
+  RemoveFrom(renderers_, renderer);
+}
 void RenderSystem::Add(Camera* camera) { AddOnce(cameras_, camera); }
 void RenderSystem::Remove(Camera* camera) { RemoveFrom(cameras_, camera); }
 void RenderSystem::Add(Light* light) { AddOnce(lights_, light); }
@@ -70,9 +82,19 @@ void RenderSystem::FixedStep(float) {
 }
 
 void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
-  // A snapshot: a renderer that a gather step enables or disables takes effect next frame.
-  const std::vector<Renderer*> snapshot = renderers_;
-  for (Renderer* renderer : snapshot) {
+  // Renderers that a gather step enables join next frame; those it disables are skipped.
+  struct Pass {
+    RenderSystem& system;
+    explicit Pass(RenderSystem& s) : system(s) { system.gathering_ = true; }
+    ~Pass() {
+      system.gathering_ = false;
+      for (Renderer* renderer : system.leaving_) RemoveFrom(system.renderers_, renderer);
+      system.leaving_.clear();
+    }
+  } pass(*this);
+  const size_t count = renderers_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Renderer* renderer = renderers_[i];
     if (!renderer->isActiveAndEnabled()) continue;
     const Transform& t = renderer->transform();
     Matrix4 model;

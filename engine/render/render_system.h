@@ -68,6 +68,8 @@ class RenderSystem : public WorldSystem {
 
   std::unique_ptr<RenderBackend> backend_;
   std::vector<Renderer*> renderers_;
+  std::vector<Renderer*> leaving_;  // removed while gathering
+  bool gathering_ = false;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<std::pair<int, Overlay>> overlays_;

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <cstring>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -7,9 +9,9 @@
 namespace engine {
 
 Matrix4 LocalToWorldMatrix(const Transform& transform) {
-  Matrix4 local = Matrix4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
-  const Transform* parent = transform.parent();
-  return parent ? LocalToWorldMatrix(*parent) * local : local;
+  Matrix4 model;
+  std::memcpy(model.m, transform.localToWorld().m, sizeof model.m);
+  return model;
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
@@ -59,14 +61,15 @@ void Renderer::OnDisable() {
 }
 
 void Renderer::ApplyMaterial(DrawItem& item, const Material& material, FramePacket& packet) {
-  item.shader = material.shader();
-  item.baseColor = material.GetColor("_BaseColor");
-  item.color2 = material.GetColor("_Color2");
-  item.gloss = Mathf::Clamp01(material.GetFloat("_Glossiness"));
-  item.emission = Mathf::Clamp01(material.GetFloat("_Emission"));
-  if (const auto& texture = material.GetTexture("_BaseMap")) item.baseMap = packet.UseTexture(texture);
-  item.textureScale = material.GetTextureScale("_BaseMap");
-  item.textureOffset = material.GetTextureOffset("_BaseMap");
+  const Material::Surface& surface = material.surface();
+  item.shader = surface.shader;
+  item.baseColor = surface.baseColor;
+  item.color2 = surface.color2;
+  item.gloss = surface.gloss;
+  item.emission = surface.emission;
+  if (surface.baseMap) item.baseMap = packet.UseTexture(surface.baseMap);
+  item.textureScale = surface.textureScale;
+  item.textureOffset = surface.textureOffset;
 }
 
 }  // namespace engine

@@ -38,28 +38,45 @@ std::vector<int> BakedCodepoints() {
   return codepoints;
 }
 
-// One separable box blur pass of `radius` over a width × height coverage image.
-void BoxBlur(std::vector<std::uint8_t>& image, int width, int height, int radius) {
-  std::vector<std::uint8_t> scratch(image.size());
-  const int span = 2 * radius + 1;
-  auto pass = [&](const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to, bool horizontal) {
-    const int lines = horizontal ? height : width, length = horizontal ? width : height;
-    for (int line = 0; line < lines; ++line) {
-      auto at = [&](int i) -> size_t {
-        return horizontal ? size_t(line) * size_t(width) + size_t(i) : size_t(i) * size_t(width) + size_t(line);
-      };
-      int sum = 0;
-      for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? from[at(i)] : 0;
-      for (int i = 0; i < length; ++i) {
-        to[at(i)] = std::uint8_t(sum / span);
-        const int out = i - radius, in = i + radius + 1;
-        if (out >= 0) sum -= from[at(out)];
-        if (in < length) sum += from[at(in)];
-      }
+// One separable box blur pass of `radius` over a width × height coverage image (outside counts
+// as empty). Both directions keep running sums; the vertical one walks whole rows at a time with a
+// sum per column, so it reads the image in memory order.
+template <int radius>
+void BoxBlur(std::vector<std::uint8_t>& image, std::vector<std::uint8_t>& scratch, std::vector<std::uint32_t>& sums,
+             int width, int height) {
+  scratch.resize(image.size());
+  constexpr std::uint32_t span = 2 * radius + 1;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* from = &image[size_t(y) * size_t(width)];
+    std::uint8_t* to = &scratch[size_t(y) * size_t(width)];
+    std::uint32_t sum = 0;
+    for (int i = 0; i <= radius && i < width; ++i) sum += from[i];
+    for (int x = 0; x < width; ++x) {
+      to[x] = std::uint8_t(sum / span);
+      const int out = x - radius, in = x + radius + 1;
+      if (out >= 0) sum -= from[out];
+      if (in < width) sum += from[in];
     }
-  };
-  pass(image, scratch, true);
-  pass(scratch, image, false);
+  }
+  sums.assign(size_t(width), 0);
+  auto row = [&](int y) { return &scratch[size_t(y) * size_t(width)]; };
+  for (int y = 0; y <= radius && y < height; ++y) {
+    const std::uint8_t* line = row(y);
+    for (int x = 0; x < width; ++x) sums[size_t(x)] += line[x];
+  }
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* to = &image[size_t(y) * size_t(width)];
+    for (int x = 0; x < width; ++x) to[x] = std::uint8_t(sums[size_t(x)] / span);
+    const int out = y - radius, in = y + radius + 1;
+    if (out >= 0) {
+      const std::uint8_t* line = row(out);
+      for (int x = 0; x < width; ++x) sums[size_t(x)] -= line[x];
+    }
+    if (in < height) {
+      const std::uint8_t* line = row(in);
+      for (int x = 0; x < width; ++x) sums[size_t(x)] += line[x];
+    }
+  }
 }
 // Packs the glyphs into the first atlas of 1024 × 1024, 2048 × 1024 or 2048 × 2048 that holds them,
 // `padding` pixels apart.
@@ -143,7 +160,9 @@ bool Font::Bake(std::string& error) {
     return false;
 
   std::vector<std::uint8_t> soft = sharp;
-  for (int pass = 0; pass < kBlurPasses; ++pass) BoxBlur(soft, width, height, kBlurRadius);
+  std::vector<std::uint8_t> scratch;
+  std::vector<std::uint32_t> sums;
+  for (int pass = 0; pass < kBlurPasses; ++pass) BoxBlur<kBlurRadius>(soft, scratch, sums, width, height);
   // The atlas holds the sharp glyphs above the blurred ones; texture rows run bottom to top.
   texture_ = std::make_shared<Texture>(width, height * 2, TextureFormat::Alpha8);
   texture_->SetWrapMode(TextureWrapMode::Clamp);

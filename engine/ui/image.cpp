@@ -25,7 +25,7 @@ Image::Look Image::LookFor(FramePacket& packet) const {
     look.uv = {{r.x / w, r.y / h}, {(r.x + r.width) / w, (r.y + r.height) / h}};
   }
   look.bottom = drawColor() * (material_ ? material_->color() : Color::white());
-  look.top = (material_ && material_->HasProperty("_Color2")) ? drawColor() * material_->GetColor("_Color2") : look.bottom;
+  look.top = (material_ && material_->HasProperty(Material::kColor2)) ? drawColor() * material_->GetColor(Material::kColor2) : look.bottom;
   return look;
 }
 

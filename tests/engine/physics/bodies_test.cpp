@@ -214,6 +214,40 @@ TEST(Bodies, StaticCollidersFollowTheirTransform) {
   EXPECT_EQ(log->Changes().front(), "CollisionEnter:Wall");
 }
 
+// A static wall and a kinematic post on it, both children of an object without physics: moving
+// that object moves both in the world and in the physics scene.
+TEST(Bodies, CollidersUnderAMovedParentFollowIt) {
+  World world;
+  OneStepPerFrame(world);
+  GameObject* base = world.CreateGameObject("Base");
+  GameObject* wall = world.CreateGameObject("Wall", &base->transform());
+  wall->transform().SetLocalPosition({3, 0, 0});
+  wall->AddComponent<BoxCollider>()->SetSize({0.5f, 2, 2});
+  GameObject* post = world.CreateGameObject("Post", &wall->transform());
+  post->transform().SetLocalPosition({0, 0, 4});
+  auto* body = post->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  post->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  world.StepFrames(2, kFrame);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.point.x, 2.75f, 1e-3f);
+
+  base->transform().SetPositionAndRotation({0, 0, 10}, Quaternion::Euler(0, 90, 0));
+  EXPECT_TRUE(Near(wall->transform().position(), {0, 0, 7}));
+  EXPECT_TRUE(Near(post->transform().position(), {4, 0, 7}));
+  EXPECT_TRUE(Near(post->transform().forward(), {1, 0, 0}));
+  world.StepFrames(1, kFrame);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 20)) << "nothing left where the wall was";
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+  EXPECT_NEAR(hit.point.z, 6.75f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({4, 5, 7}, {0, -1, 0}, hit, 20));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Post");
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+  EXPECT_TRUE(Near(body->position(), {4, 0, 7}));
+}
+
 // A standing figure of seven jointed parts.
 struct Figure {
   struct Part {

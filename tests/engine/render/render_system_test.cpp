@@ -156,6 +156,38 @@ TEST_F(RenderSystemTest, MaterialsAreSharedUntilCopied) {
   EXPECT_EQ(a->sharedMaterial(), shared);
 }
 
+// What a material gives the draw items is kept between frames; every change, by name or by id,
+// must show in the next frame's items.
+TEST_F(RenderSystemTest, MaterialChangesReachTheNextFramesDrawItems) {
+  auto material = Material::Create(ShaderKind::Lit, Color::red(), "Orb");
+  Cube({0, 0, 0}, material);
+  FramePacket packet;
+  render().Gather(packet);
+  ASSERT_EQ(packet.draws.size(), 1u);
+  EXPECT_EQ(packet.draws[0].baseColor, Color::red());
+  EXPECT_EQ(packet.draws[0].gloss, 0.0f);
+
+  EXPECT_EQ(Material::PropertyToId("_Glossiness"), Material::kGlossiness);
+  material->SetFloat("_Glossiness", 3.0f);  // clamped for the shader
+  material->SetFloat(Material::kEmission, 0.5f);
+  material->SetColor(Material::PropertyToId("_Color2"), Color::blue());
+  material->SetShader(ShaderKind::Unlit);
+  material->SetTextureOffset("_BaseMap", {0.5f, 0});
+  auto texture = std::make_shared<Texture>(2, 2);
+  material->SetMainTexture(texture);
+  render().Gather(packet);
+  ASSERT_EQ(packet.draws.size(), 1u);
+  const DrawItem& item = packet.draws[0];
+  EXPECT_EQ(item.gloss, 1.0f);
+  EXPECT_EQ(item.emission, 0.5f);
+  EXPECT_EQ(item.color2, Color::blue());
+  EXPECT_EQ(item.shader, ShaderKind::Unlit);
+  EXPECT_EQ(item.textureOffset, Vector2(0.5f, 0));
+  EXPECT_EQ(item.baseMap, texture->id());
+  EXPECT_EQ(material->GetFloat(Material::PropertyToId("_Emission")), 0.5f);
+  EXPECT_EQ(material->GetColor("_Color2"), Color::blue());
+}
+
 TEST_F(RenderSystemTest, SkinnedBlendWeightsReachTheDrawItems) {
   GameObject* object = world.CreateGameObject("Ring");
   auto* ring = object->AddComponent<SkinnedMeshRenderer>();
