@@ -106,11 +106,11 @@ void Player::FixedUpdate() {
 void Player::KilleOne() {
   Minion::KilleOne();
   const Vector3 from = frisbee ? frisbee->position() : transform().position();
-  engine::Ref<Player> self(this);
+  // The count travels with the flight: the player may be knocked out (and its object gone)
+  // before the icon lands, and the knock-out it scored still counts on the HUD.
+  const int count = killed;
   const SessionHooks& hooks = SessionHooks::Of(world());
-  hooks.KillFlight(from, [self, &hooks] {
-    if (self) hooks.SetKiller(self->killed);
-  });
+  hooks.KillFlight(from, [count, &hooks] { hooks.SetKiller(count); });
 }
 
 }  // namespace discarena

@@ -39,17 +39,19 @@ inline constexpr float playerSpeed = 5.0f;
 // Breakable walls: hits a wall takes before it breaks.
 inline constexpr int wallHitsToBreak = 3;
 
-// AI opponents. On level 1 an AI waits 2 s after play begins and after each catch before it may
-// attack, walks slower than the player and turns slowly, so its aim lags behind a moving
-// target: beatable. Each level tightens all three a little, up to the values of level 16.
+// AI opponents. On level 1 an AI waits 2.5 s after play begins and after each catch before it
+// may attack, walks slower than the player and turns slowly, so its aim lags behind a moving
+// target: beatable. Each level tightens all three a little, up to the values of level 16, which
+// still leave a second between attacks and a turn a walking player can outpace: later levels
+// grow harder by their size, walls and number of opponents rather than by sharper AIs.
 struct AiTuning {
   float delay;              // seconds before an attack may start (after play begins, after a catch)
   float agentSpeed;         // top walking speed, world units per second
   float agentAcceleration;  // world units per second squared
   float agentAngularSpeed;  // turning, degrees per second
 };
-inline constexpr AiTuning aiLevel1{2.0f, 3.2f, 10.0f, 200.0f};
-inline constexpr AiTuning aiHardest{0.6f, 4.4f, 16.0f, 480.0f};
+inline constexpr AiTuning aiLevel1{2.5f, 3.2f, 10.0f, 200.0f};
+inline constexpr AiTuning aiHardest{1.2f, 4.4f, 16.0f, 360.0f};
 inline constexpr int aiHardestLevel = 16;
 // The AI's tuning for a level (1-based; levels below 1 count as 1, beyond the hardest as it).
 constexpr AiTuning AiForLevel(int level) {
@@ -61,15 +63,20 @@ constexpr AiTuning AiForLevel(int level) {
           mix(aiLevel1.agentAngularSpeed, aiHardest.agentAngularSpeed)};
 }
 
-// How many AI minions a level brings: three on level 1, one more every second level, at most 16.
+// How many AI minions a level brings: three on level 1, one more every third level, at most 10
+// (from level 22 on), which keeps the late levels, in the largest arenas, to about a minute.
+inline constexpr int aiCountLevel1 = 3;
+inline constexpr int aiCountLevelsPerStep = 3;
+inline constexpr int aiCountMost = 10;
 constexpr int AiCountForLevel(int level) {
-  const int count = 3 + ((level < 1 ? 1 : level) - 1) / 2;
-  return count < 3 ? 3 : (count > 16 ? 16 : count);
+  const int count = aiCountLevel1 + ((level < 1 ? 1 : level) - 1) / aiCountLevelsPerStep;
+  return count > aiCountMost ? aiCountMost : count;
 }
 
 // End game: with at most `aiHuntMinions` minions left (the player counted), or after
 // `aiHuntAfterQuiet` seconds of play without a knock-out, every AI walks towards the nearest
-// other minion and flees only from enemies closer than `aiHuntFleeFraction` × the throw range.
+// other minion and flees only from enemies closer than `aiHuntFleeFraction` × the throw range
+// (4 units instead of 8), so the last ones meet within throwing range and the level ends.
 inline constexpr int aiHuntMinions = 3;
 inline constexpr float aiHuntAfterQuiet = 25.0f;
 inline constexpr float aiHuntFleeFraction = 0.25f;
