@@ -27,6 +27,7 @@
 namespace engine::ui {
 class Canvas;
 class Button;
+class Text;
 }  // namespace engine::ui
 
 namespace discarena {
@@ -58,6 +59,8 @@ struct GameScene {
   engine::Ref<engine::ui::Button> menuButton;       // on the pause screen: GoToMenu
   engine::Ref<engine::GameObject> titleScreen;      // where "Menu" leads without the demo menu
   engine::Ref<engine::ui::Button> titlePlayButton;  // on the title screen: back to the level
+  engine::Ref<engine::ui::Text> knockOutBanner;  // "Knocked out by NAME" over the player's fall
+  engine::Ref<engine::ui::Text> loseByLine;      // the lose screen's "by NAME"
 };
 
 struct GameSceneOptions {
