@@ -133,6 +133,7 @@ void GameUi::RestartLevel() {
 
 void GameUi::GoToMenu() {
   if (_update) return;
+  ++_screens;  // a lose screen still waiting stays shut
   LeaveLevel(pauseMenu.get());
   if (openMenu) openMenu();
 }

@@ -8,6 +8,10 @@
 // "application_start" with the number of stored maps and prepares the current level, which
 // waits on the start camera with the slide-to-play hint until the first drag.
 //
+// Level 1 teaches throwing, the disc's return and the orbs until it is first won; the HUD then
+// stores preference "taught" = 1 (deleted with the other preferences, which brings the lessons
+// back).
+//
 //   engine::World world;
 //   engine::App app(appOptions, world);
 //   app.Open();
