@@ -84,14 +84,26 @@ class FlashFader : public engine::Component {
   }
 };
 
+// Canvas position (from the bottom-left corner, as the pointers use) of a world point.
+Vector2 CanvasPoint(engine::Vector3 world, const RectTransform& canvas, bool* inFront = nullptr) {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return {-10000, -10000};
+  const engine::Vector3 viewport = camera->WorldToViewportPoint(world);
+  if (inFront) *inFront = viewport.z > 0;
+  const engine::ui::Rect rect = canvas.rect();
+  return {viewport.x * rect.width, viewport.y * rect.height};
+}
+
 // The name tags of the pointers: each sits just above its minion's head, sized to its name, kept
 // inside the safe area (off the window's sides and below the HUD strip); where two would
 // overlap, the one farther from the player is hidden.
 class TagLayout : public engine::Component {
  public:
   static constexpr float kAboveFeet = 112;   // canvas units from the pointer (the feet) to the tag's centre
+  static constexpr float kHeadTop = 2.0f;    // world units: a minion's head with its head-wear
   static constexpr float kMargin = 12;
   engine::Ref<Window_QuestPointer> pointers;
+  engine::Ref<RectTransform> canvas;
   float topInset = 0;  // the HUD strip's height, canvas units
 
   void LateUpdate() override {
@@ -120,7 +132,13 @@ class TagLayout : public engine::Component {
       }
       const float tagHeight = tag->rect().height;
       const Vector2 feet = root->anchoredPosition();
+      // Over the owner's head where it stands this frame (the pointer itself glides behind).
       float x = feet.x, y = feet.y + kAboveFeet;
+      if (pointer.target && canvas) {
+        bool inFront = false;
+        const Vector2 head = CanvasPoint(pointer.target->position() + engine::Vector3{0, kHeadTop, 0}, *canvas, &inFront);
+        if (inFront) x = head.x, y = head.y + tagHeight * 0.5f + 6;
+      }
       const float halfW = tagWidth * 0.5f + kMargin, halfH = tagHeight * 0.5f + kMargin;
       if (width > 2 * halfW) x = engine::Mathf::Clamp(x, halfW, width - halfW);
       y = std::min(y, height - topInset - halfH);
@@ -158,15 +176,6 @@ class PlayClock : public engine::Component {
   bool playing_ = false;
 };
 
-// Canvas position (from the bottom-left corner, as the pointers use) of a world point.
-Vector2 CanvasPoint(engine::Vector3 world, const RectTransform& canvas, bool* inFront = nullptr) {
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return {-10000, -10000};
-  const engine::Vector3 viewport = camera->WorldToViewportPoint(world);
-  if (inFront) *inFront = viewport.z > 0;
-  const engine::ui::Rect rect = canvas.rect();
-  return {viewport.x * rect.width, viewport.y * rect.height};
-}
 
 // "YOU" over the player's head from the moment the level is prepared until a few seconds into
 // play, so the player finds their minion before the first throw.
@@ -799,6 +808,7 @@ void BuildPointers(engine::World& world, Transform& top, engine::ui::Canvas& can
   pointers->topInset = kHudStrip;
   auto* tags = layer->gameObject().AddComponent<TagLayout>();
   tags->pointers = pointers;
+  tags->canvas = &canvas.rectTransform();
   tags->topInset = kHudStrip;
   layer->gameObject().SetActive(true);
   scene.pointers = pointers;

@@ -152,6 +152,25 @@ class GameScreenshotTest : public ::testing::Test {
   // Runs the game scene for `frames` frames with `script`, then reads the picture back; the
   // scene's handles stay in `last_` until the next shot.
   Picture Shoot(const std::string& name, int frames, const Script& script, int width = 540, int height = 960) {
+    // A window that cannot be opened skips the test on the first shot; on a later one (the
+    // display worked a moment ago) it is tried again, and reported when it still fails.
+    for (int attempt = 0;; ++attempt) {
+      std::string error;
+      Picture picture = ShootOnce(name, frames, script, width, height, error);
+      if (error.empty()) return picture;
+      if (!opened_) {
+        skipped_ = error;
+        return picture;
+      }
+      if (attempt == 2) {
+        ADD_FAILURE() << name << ": no window: " << error;
+        return picture;
+      }
+    }
+  }
+
+  Picture ShootOnce(const std::string& name, int frames, const Script& script, int width, int height,
+                    std::string& openError) {
     engine::AppOptions options;
     options.width = width;
     options.height = height;
@@ -163,9 +182,10 @@ class GameScreenshotTest : public ::testing::Test {
     engine::App app(options, world);
     Picture picture;
     if (!app.Open()) {
-      skipped_ = app.error();
+      openError = app.error().empty() ? "unknown" : app.error();
       return picture;
     }
+    opened_ = true;
     discarena::GameScene scene = discarena::BuildGameScene(world, {});
     int frame = 0;
     while (true) {
@@ -181,6 +201,7 @@ class GameScreenshotTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::string skipped_;
+  bool opened_ = false;
 };
 
 constexpr engine::Color kWhite{1, 1, 1};
