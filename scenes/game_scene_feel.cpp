@@ -1,5 +1,4 @@
-// How the game scene answers what happens in a fight: sparks and a "tok" where a disc glances
-// off something, a pop where an orb is taken, a hit-stop and a jolt of the camera when the player
+// How the game scene answers what happens in a fight: sparks where a disc glances off something, a pop where an orb is taken, a hit-stop and a jolt of the camera when the player
 // knocks someone out, and the player's own knock-out played out in slow motion with the name of
 // whoever threw, before the lose screen. Also the music loop, which follows the sound setting.
 
@@ -94,16 +93,9 @@ void AddGameFeel(engine::World& world, GameScene& scene) {
   };
 
   CombatEvents& events = CombatEvents::Of(world);
-  // Many discs glance off walls on a crowded level: the "tok" plays for the player's disc and
-  // at most every few hundredths of a second, the sparks for every one.
-  auto lastTok = std::make_shared<float>(-1.0f);
-  events.ricochet.Subscribe([sparksRef, lastTok](const RicochetEvent& hit) {
+  // Sparks where a disc glances off something (its "tok" is the session's ricochet sound).
+  events.ricochet.Subscribe([sparksRef](const RicochetEvent& hit) {
     Burst(sparksRef.get(), hit.point, kSpark, hit.offDisc ? 14 : 8);
-    const float now = engine::Time::unscaledTime();
-    if ((IsPlayer(hit.thrower) || hit.offDisc) && now - *lastTok > 0.06f) {
-      *lastTok = now;
-      AudioManager::play("Ricochet");
-    }
   });
   events.orbTaken.Subscribe([popsRef](const OrbEvent& orb) {
     Burst(popsRef.get(), orb.point, kOrbGlow, 10);

@@ -836,9 +836,9 @@ void BuildScreens(engine::World& world, Transform& top, GameUi& ui, GameScene& s
     else if (row.y == 80) stats->kills = value;
     else stats->time = value;
   }
-  RectTransform* starIcon = Node(world, "StarIcon", winCard->transform(), {0.5f, 0.5f}, {-300, 200}, {70, 70});
+  RectTransform* starIcon = Node(world, "StarIcon", winCard->transform(), {0.5f, 0.5f}, {-325, 200}, {70, 70});
   Picture(starIcon->gameObject(), engine::ui::UiSprites::Star(), kGold);
-  RectTransform* killIcon = Node(world, "KillIcon", winCard->transform(), {0.5f, 0.5f}, {-300, 80}, {66, 66});
+  RectTransform* killIcon = Node(world, "KillIcon", winCard->transform(), {0.5f, 0.5f}, {-325, 80}, {66, 66});
   BuildDiscIcon(world, *killIcon, 66);
   scene.nextButton = BigButton(world, "NextButton", winCard->transform(), {0, -280}, {660, 190}, "Next level", kGo,
                                [uiRef] { if (uiRef) uiRef->NextGameLevel(); });
