@@ -3,10 +3,7 @@
 // for the player's fall, a hit-stop for the player's own knock-out of an AI).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "arena/spawner_in_polygon.h"
@@ -14,11 +11,8 @@
 #include "combat/combat_events.h"
 #include "combat/frisbee.h"
 #include "combat/player.h"
-#include "engine/app/app.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -26,37 +20,17 @@
 #include "game/game_ui.h"
 #include "game/ui_base_layer.h"
 #include "scenes/game_scene.h"
+#include "tests/scenes/headless_game.h"
 
 namespace {
 
 class GameFeel : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "discarena-feel-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::DataFolder::SetPath(folder_);
-    engine::Preferences::Reload();
-    engine::Log::SetQuiet(true);
-    engine::AppOptions options;
-    options.headless = true;
-    options.seed = 7;
-    options.seedGiven = true;
-    app_ = std::make_unique<engine::App>(options, world_);
-    ASSERT_TRUE(app_->Open());
-    scene_ = discarena::BuildGameScene(world_, {"", false});
+    ASSERT_TRUE(game_.opened);
     Run(0.5);
   }
-  void TearDown() override {
-    app_.reset();
-    engine::Log::SetQuiet(false);
-    engine::Preferences::Reload();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  void Run(double seconds) {
-    for (int frame = 0; frame < int(seconds * 60); ++frame) ASSERT_TRUE(app_->Frame());
-  }
+  void Run(double seconds) { ASSERT_TRUE(game_.Frames(int(seconds * 60))); }
   void StartPlay() {
     scene_.manager->StartMove();
     Run(2.2);
@@ -86,10 +60,9 @@ class GameFeel : public ::testing::Test {
     victim->KillYouSelf({0, 0, 8});
   }
 
-  std::string folder_;
-  engine::World world_;
-  std::unique_ptr<engine::App> app_;
-  discarena::GameScene scene_;
+  game_scene_test::HeadlessGame game_{60, 7};
+  engine::World& world_ = game_.world;
+  discarena::GameScene& scene_ = game_.scene;
 };
 
 TEST_F(GameFeel, TheFirstLevelTeachesUntilItIsWonAndAgainAfterAReset) {
