@@ -5,6 +5,7 @@
 
 #include "arena/spawner_in_polygon.h"
 #include "combat/arena_keeper.h"
+#include "combat/combat_events.h"
 #include "combat/disc.h"
 #include "combat/minion.h"
 #include "combat/session_hooks.h"
@@ -200,6 +201,8 @@ void Frisbee::OnCollisionEnter(const engine::Collision& collision) {
       minion->KilleOne();
       const engine::Vector3 normal = contact ? Flat(contact->normal).normalized() : engine::Vector3::zero();
       const float speed = _onBack ? frisbeeReturnSpeed : frisbeeSpeed;
+      CombatEvents::Of(world()).knockOut.Raise(
+          KnockOutEvent{victim, minion.get(), victim->transform().position(), normal * -speed});
       victim->KillYouSelf(normal * -speed);
     }
     return;
@@ -212,7 +215,11 @@ void Frisbee::OnCollisionEnter(const engine::Collision& collision) {
                              !partner->minion->isDead && partner->RicochetsOnTouch();
   BackOutOf(*contact);
   Reflect(*contact);
-  if (!partnerSounds) SessionHooks::Of(world()).Ricochet(contact->point);
+  if (!partnerSounds) {
+    SessionHooks::Of(world()).Ricochet(contact->point);
+    CombatEvents::Of(world()).ricochet.Raise(
+        RicochetEvent{contact->point, contact->normal, minion.get(), other.CompareTag("Frisbee")});
+  }
   if (other.CompareTag("Wall")) {
     if (WallTriger* wall = other.GetComponent<WallTriger>()) wall->Hit(contact->point);
   }

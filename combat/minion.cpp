@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arena/spawner_in_polygon.h"
+#include "combat/combat_events.h"
 #include "combat/frisbee.h"
 #include "combat/minion_animation.h"
 #include "combat/ragdoll.h"
@@ -168,6 +169,7 @@ void Minion::AddOrb(engine::GameObject* orb) {
   // The body and its disc may touch one orb in the same step; an orb already handed back is
   // inactive and counts no more.
   if (!orb || !orb->activeInHierarchy() || isDead) return;
+  CombatEvents::Of(world()).orbTaken.Raise(OrbEvent{this, orb->transform().position()});
   SetOrbsCollected(orbsCollected() + 1);
   if (orbsCollected() == 0 && frisbee) frisbee->GrowUp();
   if (SpawnerInPolygon* spawner = SpawnerInPolygon::spawner()) spawner->ReturnGameObject(orb);

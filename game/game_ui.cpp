@@ -5,6 +5,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
+#include "game/audio_manager.h"
 #include "game/game_manager.h"
 #include "game/ui_base_layer.h"
 #include "game/ui_particle_parent.h"
@@ -52,8 +53,20 @@ void GameUi::ShowHint(bool shown) {
 }
 
 void GameUi::ShowLose() {
-  if (uiLose) uiLose->OpenUi();
   ShowHint(false);
+  const int screens = ++_screens;
+  if (loseCardDelay > 0) StartCoroutine(OpenLoseLater(screens));
+  else OpenLose();
+}
+
+engine::Routine GameUi::OpenLoseLater(int screens) {
+  co_await engine::WaitForSecondsRealtime{loseCardDelay};
+  if (screens == _screens && !_update) OpenLose();
+}
+
+void GameUi::OpenLose() {
+  if (uiLose) uiLose->OpenUi();
+  AudioManager::play("Lose");
 }
 
 void GameUi::ShowScore() {
@@ -73,6 +86,7 @@ void GameUi::NextGameLevel() { StartCoroutine(BlackFlash(Transition::Next)); }
 engine::Routine GameUi::BlackFlash(Transition kind) {
   if (_update) co_return;
   _update = true;
+  ++_screens;
   float half = 0;
   if (engine::Animation* flash = _animationBlackFlashT.get()) {
     flash->gameObject().SetActive(true);
@@ -119,6 +133,7 @@ void GameUi::RestartLevel() {
 
 void GameUi::GoToMenu() {
   if (_update) return;
+  ++_screens;  // a lose screen still waiting stays shut
   LeaveLevel(pauseMenu.get());
   if (openMenu) openMenu();
 }

@@ -34,6 +34,9 @@ class GameUi : public engine::Component {
   engine::Ref<engine::Animation> animation123Go;      // the countdown object's animation
   engine::Ref<UiParticleParent> particleParent;       // the reward icons' layer
   engine::Ref<engine::Animation> _animationBlackFlashT;  // black flash; its clip sets the timing
+  // Real seconds from a loss to the lose screen, so the knock-out can be seen first; 0 opens it
+  // at once. A transition that starts meanwhile (a replay, another level) cancels it.
+  float loseCardDelay = 0;
 
   // Counters; writing one updates its label.
   int level() const { return _level; }
@@ -47,7 +50,7 @@ class GameUi : public engine::Component {
 
   // Countdown object off, play layer open, win layer closed.
   void Init();
-  // Lose screen on, hint off.
+  // Lose screen on (after loseCardDelay), hint off; the lose sting plays as it opens.
   void ShowLose();
   // Win screen on.
   void ShowScore();
@@ -84,7 +87,11 @@ class GameUi : public engine::Component {
  private:
   enum class Transition { Menu, Replay, Next };
   engine::Routine BlackFlash(Transition kind);
+  engine::Routine OpenLoseLater(int screens);
+  void OpenLose();
   void ShowHint(bool shown);
+
+  int _screens = 0;  // counts screen changes, so a late lose screen knows it is stale
 
   bool _update = false;
   int _level = 0;

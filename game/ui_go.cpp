@@ -3,19 +3,23 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 #include "engine/anim/animation.h"
+#include "game/audio_manager.h"
 
 namespace discarena {
 
 std::string UIGo::currentText() const { return courent <= 0 ? std::string("Go") : std::to_string(courent); }
 
+// Each beat of the countdown beeps; "Go" rings higher.
 void UIGo::ResetGo() {
   courent = 3;
   if (engine::ui::Text* label = txt_currentLevelText.get()) label->SetText(currentText());
+  AudioManager::play("Beep");
 }
 
 void UIGo::NextGo() {
   courent -= 1;
   if (engine::ui::Text* label = txt_currentLevelText.get()) label->SetText(currentText());
+  AudioManager::play(courent <= 0 ? "Go" : "Beep");
 }
 
 void UIGo::Awake() {

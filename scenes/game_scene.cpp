@@ -142,15 +142,26 @@ void AddSounds(engine::World& world) {
   GameObject* object = world.CreateGameObject("AudioManager");
   object->SetActive(false);
   auto* audio = object->AddComponent<AudioManager>();
+  auto add = [audio](const char* name, std::shared_ptr<engine::AudioClip> clip, float volume) {
+    auto sound = std::make_shared<Sound>();
+    sound->name = name;
+    sound->clip = std::move(clip);
+    sound->volume = volume;
+    audio->sounds.push_back(sound);
+    return sound;
+  };
   const char* names[] = {"Win", "Throw", "Ricochet", "PickUp", "KnockOut"};
   auto clips = engine::SynthClips::All();
-  for (std::size_t k = 0; k < clips.size() && k < std::size(names); ++k) {
-    auto sound = std::make_shared<Sound>();
-    sound->name = names[k];
-    sound->clip = clips[k];
-    sound->volume = k == 1 ? 0.45f : 0.7f;
-    audio->sounds.push_back(std::move(sound));
-  }
+  for (std::size_t k = 0; k < clips.size() && k < std::size(names); ++k) add(names[k], clips[k], k == 1 ? 0.45f : 0.7f);
+  const char* extras[] = {"Beep", "Go", "Click", "Pop", "Lose"};
+  const float extraVolumes[] = {0.5f, 0.6f, 0.45f, 0.5f, 0.6f};
+  auto more = engine::SynthClips::Extra();
+  for (std::size_t k = 0; k < more.size() && k < std::size(extras); ++k) add(extras[k], more[k], extraVolumes[k]);
+  // Under everything, quiet and steady.
+  auto music = add("Music", engine::SynthClips::Music(), 0.22f);
+  music->loop = true;
+  music->volumeVariance = 0;
+  music->pitchVariance = 0;
   object->SetActive(true);
 }
 
@@ -283,6 +294,7 @@ GameScene BuildGameScene(engine::World& world, const GameSceneOptions& options) 
   scene.manager = manager;
   managerObject->SetActive(true);
   HookLevelPreparation(scene);
+  game_scene_parts::AddGameFeel(world, scene);
   return scene;
 }
 

@@ -8,6 +8,10 @@
 // "application_start" with the number of stored maps and prepares the current level, which
 // waits on the start camera with the slide-to-play hint until the first drag.
 //
+// Level 1 teaches throwing, the disc's return and the orbs until it is first won; the HUD then
+// stores preference "taught" = 1 (deleted with the other preferences, which brings the lessons
+// back).
+//
 //   engine::World world;
 //   engine::App app(appOptions, world);
 //   app.Open();
@@ -27,6 +31,7 @@
 namespace engine::ui {
 class Canvas;
 class Button;
+class Text;
 }  // namespace engine::ui
 
 namespace discarena {
@@ -58,6 +63,8 @@ struct GameScene {
   engine::Ref<engine::ui::Button> menuButton;       // on the pause screen: GoToMenu
   engine::Ref<engine::GameObject> titleScreen;      // where "Menu" leads without the demo menu
   engine::Ref<engine::ui::Button> titlePlayButton;  // on the title screen: back to the level
+  engine::Ref<engine::ui::Text> knockOutBanner;  // "Knocked out by NAME" over the player's fall
+  engine::Ref<engine::ui::Text> loseByLine;      // the lose screen's "by NAME"
 };
 
 struct GameSceneOptions {

@@ -21,6 +21,8 @@ namespace game_scene_parts {
 
 // Seconds of the countdown clip: beats at 0 (3), 0.666 (2), 1.333 (1) and 2 ("Go").
 inline constexpr float kCountdownLength = 2.666f;
+// Real seconds from the player's knock-out to the lose screen: the fall plays in slow motion.
+inline constexpr float kLoseCardDelay = 1.2f;
 // Seconds of the black flash; fully black at half.
 inline constexpr float kFlashLength = 0.5f;
 
@@ -41,6 +43,10 @@ void AddThrowSound(engine::GameObject& minion);
 
 // The HUD canvas with every layer, the touch pad and the pointer overlay, wired into `scene`.
 void BuildHud(engine::World& world, GameScene& scene);
+
+// Sparks, pops, hit-stop, camera jolts, the player's knock-out moment and the music loop,
+// wired to the fight's events. After the HUD and the session controller.
+void AddGameFeel(engine::World& world, GameScene& scene);
 
 // The player's and the AI's minion templates (the AI with its pointer target).
 engine::Prefab PlayerPrefab();

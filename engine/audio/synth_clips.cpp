@@ -121,4 +121,76 @@ std::shared_ptr<AudioClip> SynthClips::KnockOut() {
 
 std::vector<std::shared_ptr<AudioClip>> SynthClips::All() { return {Win(), Throw(), Ricochet(), PickUp(), KnockOut()}; }
 
+std::shared_ptr<AudioClip> SynthClips::Beep() {
+  auto out = Silence(0.15f);
+  AddNote(out, 0.0f, 0.15f, 880.0f, 0.5f, 14.0f);  // A5
+  return Finish("Beep", std::move(out), 0.3f);
+}
+
+std::shared_ptr<AudioClip> SynthClips::Go() {
+  auto out = Silence(0.36f);
+  AddNote(out, 0.0f, 0.36f, 1318.5f, 0.5f, 7.0f);  // E6 over A5
+  AddNote(out, 0.0f, 0.36f, 880.0f, 0.3f, 7.0f);
+  return Finish("Go", std::move(out), 0.35f);
+}
+
+std::shared_ptr<AudioClip> SynthClips::Click() {
+  auto out = Silence(0.05f);
+  float phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kRate;
+    phase += kTwoPi * 1800.0f / kRate;
+    float attack = std::min(t / 0.002f, 1.0f);
+    out[i] = attack * std::exp(-t * 90.0f) * std::sin(phase);
+  }
+  return Finish("Click", std::move(out), 0.25f);
+}
+
+std::shared_ptr<AudioClip> SynthClips::Pop() {
+  auto out = Silence(0.12f);
+  float phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / kRate;
+    float hz = 500.0f + 1400.0f * (1.0f - std::exp(-t * 30.0f));  // a bubble rises as it bursts
+    phase += kTwoPi * hz / kRate;
+    float attack = std::min(t / 0.003f, 1.0f);
+    out[i] = attack * std::exp(-t * 32.0f) * std::sin(phase);
+  }
+  return Finish("Pop", std::move(out), 0.3f);
+}
+
+std::shared_ptr<AudioClip> SynthClips::Lose() {
+  auto out = Silence(0.8f);
+  AddNote(out, 0.0f, 0.3f, 493.88f, 0.45f, 5.0f);   // B4
+  AddNote(out, 0.22f, 0.58f, 369.99f, 0.45f, 3.5f);  // F#4, held
+  AddNote(out, 0.22f, 0.58f, 293.66f, 0.25f, 3.5f);  // D4 under it
+  return Finish("Lose", std::move(out), 0.35f);
+}
+
+std::vector<std::shared_ptr<AudioClip>> SynthClips::Extra() { return {Beep(), Go(), Click(), Pop(), Lose()}; }
+
+std::shared_ptr<AudioClip> SynthClips::Music() {
+  constexpr float kBeat = 0.6f;  // 100 beats a minute
+  constexpr int kBars = 4;
+  const float length = kBeat * 4 * kBars;
+  auto out = Silence(length);
+  // I - vi - IV - V in C: soft pad chords on each bar, a plucked arpeggio on the eighths and a
+  // round bass on the beats. Every note ends inside the loop, so the join is silent-free and clean.
+  const float chords[kBars][3] = {{261.63f, 329.63f, 392.0f},
+                                  {220.0f, 261.63f, 329.63f},
+                                  {174.61f, 220.0f, 261.63f},
+                                  {196.0f, 246.94f, 293.66f}};
+  const float bass[kBars] = {65.41f, 55.0f, 87.31f, 98.0f};
+  for (int bar = 0; bar < kBars; ++bar) {
+    const float start = float(bar) * kBeat * 4;
+    for (float hz : chords[bar]) AddNote(out, start, kBeat * 4 - 0.02f, hz, 0.12f, 0.6f);
+    for (int beat = 0; beat < 4; ++beat) AddNote(out, start + float(beat) * kBeat, kBeat * 0.9f, bass[bar] * 2, 0.3f, 4.0f);
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      const float hz = chords[bar][eighth % 3] * (eighth % 4 == 3 ? 4.0f : 2.0f);
+      AddNote(out, start + float(eighth) * kBeat * 0.5f, kBeat * 0.45f, hz, 0.1f, 9.0f);
+    }
+  }
+  return Finish("Music", std::move(out), 0.3f);
+}
+
 }  // namespace engine

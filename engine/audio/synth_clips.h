@@ -23,6 +23,22 @@ std::shared_ptr<AudioClip> PickUp();
 std::shared_ptr<AudioClip> KnockOut();
 // All five, in the order above.
 std::vector<std::shared_ptr<AudioClip>> All();
+
+// "Beep": a soft countdown blip, about 0.15 s.
+std::shared_ptr<AudioClip> Beep();
+// "Go": the countdown's last beat, higher and brighter, about 0.35 s.
+std::shared_ptr<AudioClip> Go();
+// "Click": a tiny button tick, about 0.05 s.
+std::shared_ptr<AudioClip> Click();
+// "Pop": an orb bursting, a quick rising bubble, about 0.12 s.
+std::shared_ptr<AudioClip> Pop();
+// "Lose": a gentle falling two-note sting, about 0.8 s.
+std::shared_ptr<AudioClip> Lose();
+// The five above, in that order.
+std::vector<std::shared_ptr<AudioClip>> Extra();
+// "Music": a quiet, bright loop of about 9.6 s (four bars at 100 beats a minute) that joins its
+// end to its start without a seam; meant to play looping at a low volume.
+std::shared_ptr<AudioClip> Music();
 }  // namespace SynthClips
 
 }  // namespace engine

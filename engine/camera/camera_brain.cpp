@@ -1,6 +1,7 @@
 #include "engine/camera/camera_brain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -68,11 +69,28 @@ void CameraBrain::ManualUpdate(float deltaTime) {
   }
   state_ = shown;
   hasState_ = true;
-  transform().SetPositionAndRotation(state_.position, state_.rotation);
+  transform().SetPositionAndRotation(state_.position + shakeOffset_, state_.rotation);
+}
+
+void CameraBrain::Shake(float amplitude, float seconds) {
+  if (!std::isfinite(amplitude) || !std::isfinite(seconds) || amplitude <= 0 || seconds <= 0) return;
+  const float now = shakeLeft_ > 0 ? shakeAmplitude_ * shakeLeft_ / shakeTime_ : 0;
+  if (amplitude < now) return;
+  shakeAmplitude_ = amplitude;
+  shakeTime_ = shakeLeft_ = seconds;
 }
 
 void CameraBrain::LateUpdate() {
   const Clock& clock = world().clock();
+  shakeOffset_ = Vector3::zero();
+  if (shakeLeft_ > 0) {
+    shakeLeft_ = std::max(0.0f, shakeLeft_ - clock.unscaledDeltaTime);
+    shakeClock_ += clock.unscaledDeltaTime;
+    const float size = shakeAmplitude_ * shakeLeft_ / shakeTime_;
+    // Two incommensurate wobbles across the picture read as a jolt, not a regular buzz.
+    const Vector3 right = state_.rotation * Vector3::right(), up = state_.rotation * Vector3::up();
+    shakeOffset_ = (right * std::sin(shakeClock_ * 61.0f) + up * std::sin(shakeClock_ * 47.0f + 1.3f)) * size;
+  }
   ManualUpdate(ignoreTimeScale_ ? clock.unscaledDeltaTime : clock.deltaTime);
 }
 

@@ -40,6 +40,13 @@ class CameraBrain : public Component {
   const CameraState& state() const { return state_; }
   float fieldOfView() const { return state_.fieldOfView; }
 
+  // A short shake of the shown view: up to `amplitude` world units across the picture, fading
+  // out over `seconds` of real time (it runs on through a paused or stopped clock). A stronger
+  // shake replaces a weaker one under way. The director's own view (state()) stays unshaken.
+  void Shake(float amplitude, float seconds);
+  // The shake's offset this frame, world units.
+  Vector3 shakeOffset() const { return shakeOffset_; }
+
   // What LateUpdate does, with an explicit frame time in seconds.
   void ManualUpdate(float deltaTime);
   void LateUpdate() override;
@@ -61,6 +68,8 @@ class CameraBrain : public Component {
   bool blendFromSnapshot_ = false;
   CameraState state_;
   bool hasState_ = false;
+  float shakeAmplitude_ = 0, shakeTime_ = 0, shakeLeft_ = 0, shakeClock_ = 0;
+  Vector3 shakeOffset_;
 };
 
 }  // namespace engine

@@ -122,4 +122,27 @@ std::shared_ptr<Sprite> Finger(int size) {
   });
 }
 
+std::shared_ptr<Sprite> Star(int size) {
+  size = std::clamp(size, 16, 2048);
+  return Cached("Star" + std::to_string(size), [size] {
+    const float s = float(size), c = s * 0.5f;
+    const float outer = s * 0.47f, inner = s * 0.235f;
+    // Five convex kites around a pentagon: each the centre, two inner corners and a point.
+    std::vector<std::vector<Vector2>> kites;
+    for (int k = 0; k < 5; ++k) {
+      auto at = [&](float turns, float radius) {
+        const float a = 1.5707963f + turns * 6.2831853f;
+        return Vector2{c + std::cos(a) * radius, c + std::sin(a) * radius};
+      };
+      const float t = float(k) / 5.0f;
+      kites.push_back({{c, c}, at(t - 0.1f, inner), at(t, outer), at(t + 0.1f, inner)});
+    }
+    return Paint(size, size, [kites, s](Vector2 p) {
+      float d = 1e9f;
+      for (const auto& kite : kites) d = std::min(d, ConvexPolygon(p, kite));
+      return d - s * 0.015f;  // a little rounding at the points
+    });
+  });
+}
+
 }  // namespace engine::ui::UiSprites

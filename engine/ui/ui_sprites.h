@@ -19,5 +19,7 @@ std::shared_ptr<Sprite> Ring(int diameter = 128, float thickness = 0.12f);
 std::shared_ptr<Sprite> Arrow(int size = 128);
 // A hand pointing up with its index finger (the slide-to-play hint), `size` pixels square.
 std::shared_ptr<Sprite> Finger(int size = 128);
+// A fat five-pointed star, one point up, `size` pixels square.
+std::shared_ptr<Sprite> Star(int size = 128);
 
 }  // namespace engine::ui::UiSprites

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "combat/combat_events.h"
 #include "combat/frisbee.h"
 #include "combat/session_hooks.h"
 #include "combat/wall_triger.h"
@@ -62,6 +63,8 @@ TEST(FrisbeeFlight, RicochetMirrorsTheDirectionOnTheGroundPlaneAndStillHovers) {
   const Vector3 heading = Vector3{0.5f, 0, 0.866f}.normalized();
   Minion* thrower = SpawnMinion(scene, {0, 0, 0}, heading);
   const float height = thrower->frisbee->position().y;
+  std::vector<RicochetEvent> ricochets;
+  CombatEvents::Of(scene.world).ricochet.Subscribe([&](const RicochetEvent& hit) { ricochets.push_back(hit); });
   Release(*thrower);
 
   std::vector<Vector3> path;
@@ -90,6 +93,12 @@ TEST(FrisbeeFlight, RicochetMirrorsTheDirectionOnTheGroundPlaneAndStillHovers) {
   EXPECT_NEAR(late.x, heading.x, 0.03f);
   EXPECT_NEAR(late.z, -heading.z, 0.03f);
   EXPECT_EQ(triger->NumberHitsDestroy, 2);  // a ricochet off a breakable wall is a hit
+  // The ricochet is told once, at the wall's face, with its thrower.
+  ASSERT_EQ(ricochets.size(), 1u);
+  EXPECT_EQ(ricochets[0].thrower, thrower);
+  EXPECT_FALSE(ricochets[0].offDisc);
+  EXPECT_NEAR(ricochets[0].point.z, 4.25f, 0.3f);
+  EXPECT_NEAR(ricochets[0].normal.z, -1, 0.05f);
 }
 
 // The ricochet sound comes once per contact: off a wall, off a reflector, and once (not once per
@@ -124,6 +133,8 @@ TEST(FrisbeeFlight, OneThrowThroughTwoMinionsKnocksOutBothAndNeverTheOwner) {
   // Facing -x keeps the victims' own discs out of the flight line.
   Minion* near = SpawnMinion(scene, {0.5f, 0, 3}, {-1, 0, 0});
   Minion* far = SpawnMinion(scene, {0.5f, 0, 6}, {-1, 0, 0});
+  std::vector<KnockOutEvent> knockOuts;
+  CombatEvents::Of(scene.world).knockOut.Subscribe([&](const KnockOutEvent& hit) { knockOuts.push_back(hit); });
   Release(*thrower);
   FlyOut(scene, *thrower);
 
@@ -131,6 +142,11 @@ TEST(FrisbeeFlight, OneThrowThroughTwoMinionsKnocksOutBothAndNeverTheOwner) {
   EXPECT_TRUE(far->isDead);
   EXPECT_FALSE(thrower->isDead);
   EXPECT_EQ(thrower->killed, 2);
+  // Each knock-out is told once, nearest first, with who threw.
+  ASSERT_EQ(knockOuts.size(), 2u);
+  EXPECT_EQ(knockOuts[0].victim, near);
+  EXPECT_EQ(knockOuts[1].victim, far);
+  for (const KnockOutEvent& hit : knockOuts) EXPECT_EQ(hit.thrower, thrower);
   const Vector3 grown = thrower->frisbee->localScale();
   EXPECT_NEAR(grown.x, 3, 1e-4f);
   EXPECT_NEAR(grown.y, 1, 1e-4f);

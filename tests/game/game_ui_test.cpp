@@ -1,6 +1,7 @@
 #include "game/game_ui.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "game/ui_base_layer.h"
@@ -49,6 +50,31 @@ TEST_F(SessionTest, TheReplayButtonPressedTwiceQuicklyReplaysOnce) {
   ui_->ReplayGame();
   Run(0.3);
   EXPECT_EQ(prepared_, 3);
+}
+
+// With a delay the lose screen waits on real time (a slowed clock does not stretch it), and a
+// replay started meanwhile keeps it from opening over the new level.
+TEST_F(SessionTest, ADelayedLoseScreenOpensOnRealTimeUnlessAReplayCameFirst) {
+  Build();
+  ui_->loseCardDelay = 1.0f;
+  StartPlay();
+  engine::Time::SetTimeScale(0.3f);
+  manager_->Lose(false);
+  EXPECT_FALSE(GameManager::GameStart()) << "the level ends at once";
+  EXPECT_FALSE(hint_->activeSelf());
+  Run(0.9);
+  EXPECT_FALSE(lose_->isOpen());
+  Run(0.2);
+  EXPECT_TRUE(lose_->isOpen());
+  engine::Time::SetTimeScale(1.0f);
+
+  ui_->ReplayGame();
+  Run(2.0);
+  StartPlay();
+  manager_->Lose(false);
+  ui_->ReplayGame();
+  Run(2.0);
+  EXPECT_FALSE(lose_->isOpen()) << "the replay came first";
 }
 
 TEST_F(SessionTest, TheNextLevelButtonAdvancesAfterTheFlash) {

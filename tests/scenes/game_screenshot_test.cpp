@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,11 +19,14 @@
 #include "engine/platform/network.h"
 #include "engine/platform/preferences.h"
 #include "arena/spawner_in_polygon.h"
+#include "arena/window_quest_pointer.h"
+#include "combat/combat_events.h"
 #include "combat/player.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera_manager.h"
 #include "game/game_manager.h"
@@ -73,6 +77,37 @@ struct Picture {
     }
     return bottom - top + 1;
   }
+  // Pixels of the box (top-down pixel coordinates, clipped to the picture) within `tolerance`
+  // of a colour.
+  int NearIn(engine::Color color, int tolerance, int left, int top, int right, int bottom) const {
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+      for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+        const std::uint8_t* p = At(x, y);
+        if (std::abs(int(p[0]) - int(color.r * 255)) <= tolerance && std::abs(int(p[1]) - int(color.g * 255)) <= tolerance &&
+            std::abs(int(p[2]) - int(color.b * 255)) <= tolerance)
+          ++count;
+      }
+    return count;
+  }
+  // The bounding box (left, top, right, bottom; top-down pixels) of the pixels within
+  // `tolerance` of a colour, ignoring rows and columns with fewer than `least` of them.
+  std::array<int, 4> Box(engine::Color color, int tolerance, int least) const {
+    std::vector<int> rows(static_cast<size_t>(height), 0), columns(static_cast<size_t>(width), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = At(x, y);
+        if (std::abs(int(p[0]) - int(color.r * 255)) <= tolerance && std::abs(int(p[1]) - int(color.g * 255)) <= tolerance &&
+            std::abs(int(p[2]) - int(color.b * 255)) <= tolerance)
+          ++rows[size_t(y)], ++columns[size_t(x)];
+      }
+    std::array<int, 4> box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+      if (rows[size_t(y)] >= least) box[1] = std::min(box[1], y), box[3] = std::max(box[3], y);
+    for (int x = 0; x < width; ++x)
+      if (columns[size_t(x)] >= least) box[0] = std::min(box[0], x), box[2] = std::max(box[2], x);
+    return box;
+  }
   // Pixels within `tolerance` (per channel, 0..255) of a colour.
   int Near(engine::Color color, int tolerance) const {
     int count = 0;
@@ -117,6 +152,25 @@ class GameScreenshotTest : public ::testing::Test {
   // Runs the game scene for `frames` frames with `script`, then reads the picture back; the
   // scene's handles stay in `last_` until the next shot.
   Picture Shoot(const std::string& name, int frames, const Script& script, int width = 540, int height = 960) {
+    // A window that cannot be opened skips the test on the first shot; on a later one (the
+    // display worked a moment ago) it is tried again, and reported when it still fails.
+    for (int attempt = 0;; ++attempt) {
+      std::string error;
+      Picture picture = ShootOnce(name, frames, script, width, height, error);
+      if (error.empty()) return picture;
+      if (!opened_) {
+        skipped_ = error;
+        return picture;
+      }
+      if (attempt == 2) {
+        ADD_FAILURE() << name << ": no window: " << error;
+        return picture;
+      }
+    }
+  }
+
+  Picture ShootOnce(const std::string& name, int frames, const Script& script, int width, int height,
+                    std::string& openError) {
     engine::AppOptions options;
     options.width = width;
     options.height = height;
@@ -128,9 +182,10 @@ class GameScreenshotTest : public ::testing::Test {
     engine::App app(options, world);
     Picture picture;
     if (!app.Open()) {
-      skipped_ = app.error();
+      openError = app.error().empty() ? "unknown" : app.error();
       return picture;
     }
+    opened_ = true;
     discarena::GameScene scene = discarena::BuildGameScene(world, {});
     int frame = 0;
     while (true) {
@@ -146,6 +201,7 @@ class GameScreenshotTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::string skipped_;
+  bool opened_ = false;
 };
 
 constexpr engine::Color kWhite{1, 1, 1};
@@ -222,6 +278,131 @@ TEST_F(GameScreenshotTest, ThePlayersMinionIsAtLeast40ReferencePixelsTall) {
     const int pixels = picture.PatchHeight(probe.x, probe.y, 12, PlayerYellow);
     EXPECT_GE(float(pixels) * probe.canvasPerPixel, 40.0f) << name << ": " << pixels << " pixels";
     EXPECT_LE(float(pixels) * probe.canvasPerPixel, 200.0f) << name << ": the patch is the minion, not the floor";
+  }
+}
+
+// The HUD strip's height on the reference canvas.
+constexpr float kStripCanvas = 210;
+
+// The name tags shown at the moment of the picture, in top-down window pixels, with the colour
+// of their backs.
+struct TagBox {
+  float left, top, right, bottom;
+  engine::Color color;
+};
+
+std::vector<TagBox> ShownTags(discarena::GameScene& scene, float canvasPerPixel, int pixelHeight) {
+  std::vector<TagBox> tags;
+  discarena::Window_QuestPointer* pointers = scene.pointers.get();
+  if (!pointers) return tags;
+  for (const discarena::TargetPointer& pointer : pointers->targetPointers) {
+    engine::ui::RectTransform* root = pointer.pointerRectTransformText.get();
+    if (!root || !root->gameObject().activeInHierarchy()) continue;
+    engine::Transform* child = root->transform().Find("Tag");
+    auto* tag = child ? child->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!tag || !tag->gameObject().activeInHierarchy()) continue;
+    const engine::Vector2 centre = root->anchoredPosition() + tag->anchoredPosition();
+    const engine::ui::Rect rect = tag->rect();
+    auto* back = tag->GetComponent<engine::ui::Image>();
+    tags.push_back({(centre.x - rect.width * 0.5f) / canvasPerPixel,
+                    float(pixelHeight) - (centre.y + rect.height * 0.5f) / canvasPerPixel,
+                    (centre.x + rect.width * 0.5f) / canvasPerPixel,
+                    float(pixelHeight) - (centre.y - rect.height * 0.5f) / canvasPerPixel,
+                    back ? back->color() : engine::Color::white()});
+  }
+  return tags;
+}
+
+// On a crowded and a small level, at a phone-shaped and a wide window, the shown name tags stay below the
+// HUD strip and apart from each other, and each is drawn where it is laid out (its back's
+// colour fills most of its box in the picture).
+TEST_F(GameScreenshotTest, NameTagsStayBelowTheHudStripAndNeverOverlap) {
+  for (const auto [width, height] : {std::pair{540, 960}, std::pair{1280, 1000}}) {
+   size_t shown = 0;
+   for (int level : {16, 4}) {
+    engine::Preferences::SetInt("level", level);
+    std::vector<TagBox> tags;
+    float canvasPerPixel = 1;
+    const Picture picture = Shoot("tags-" + std::to_string(width) + "-" + std::to_string(level), 150,
+                                  {{5, Drag},
+                                   {150, [&](discarena::GameScene& s) {
+                                      engine::Camera* camera = engine::Camera::main();
+                                      canvasPerPixel = s.canvas->rectTransform().rect().height / float(camera->pixelHeight());
+                                      tags = ShownTags(s, canvasPerPixel, camera->pixelHeight());
+                                    }}},
+                                  width, height);
+    if (!skipped_.empty()) GTEST_SKIP() << "no window could be opened: " << skipped_;
+    shown += tags.size();
+    const float strip = kStripCanvas / canvasPerPixel;
+    for (size_t i = 0; i < tags.size(); ++i) {
+      const TagBox& a = tags[i];
+      EXPECT_GE(a.top, strip) << "tag " << i << " reaches into the HUD strip";
+      EXPECT_GE(a.left, 0);
+      EXPECT_LE(a.right, float(width));
+      for (size_t j = i + 1; j < tags.size(); ++j) {
+        const TagBox& b = tags[j];
+        const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        EXPECT_FALSE(overlap) << "tags " << i << " and " << j;
+      }
+      const int area = int((a.right - a.left) * (a.bottom - a.top));
+      const int drawn = picture.NearIn(a.color, 10, int(a.left), int(a.top), int(a.right), int(a.bottom));
+      EXPECT_GT(drawn, area / 3) << "tag " << i << " is drawn in its box";
+    }
+   }
+   EXPECT_GT(shown, 0u) << "some minion on screen shows its tag at " << width;
+  }
+}
+
+constexpr engine::Color kCardColour = engine::Color::FromRgb(0x2A, 0x2F, 0x4F);
+
+// The player's knock-out plays out first (slow motion, who threw) and only then the lose card
+// opens; the card stays inside the window below the HUD strip.
+TEST_F(GameScreenshotTest, TheLoseCardComesOnlyAfterTheKnockOutMoment) {
+  auto knockOut = [](discarena::GameScene& s) {
+    discarena::SpawnerInPolygon* spawner = s.level.spawner.get();
+    discarena::Player* player = spawner ? spawner->youPlayer.get() : nullptr;
+    ASSERT_NE(player, nullptr);
+    const discarena::Minion* thrower = nullptr;
+    for (const auto& minion : spawner->players)
+      if (minion && minion.get() != player) thrower = minion.get();
+    // What a disc does when it hits: the event, then the knock-out.
+    discarena::CombatEvents::Of(s.level.root->world())
+        .knockOut.Raise({player, thrower, player->transform().position(), {0, 0, 8}});
+    player->KillYouSelf({0, 0, 8});
+  };
+  const Picture moment = Shoot("lose-moment", 215, {{5, Drag}, {200, knockOut}});
+  if (!skipped_.empty()) GTEST_SKIP() << "no window could be opened: " << skipped_;
+  const Picture card = Shoot("lose-card", 290, {{5, Drag}, {200, knockOut}});
+  const int cardArea = moment.width * moment.height / 8;
+  EXPECT_LT(moment.Near(kCardColour, 4), cardArea / 10) << "no card a quarter second after the hit";
+  EXPECT_GT(moment.Near(kKill, 12), 300) << "the red \"Knocked out by\" line shows";
+  EXPECT_GT(card.Near(kCardColour, 4), cardArea) << "the card is up a second and a half after the hit";
+}
+
+// Win and lose cards lie inside the window, below the HUD strip, at a phone-shaped and a wide
+// window.
+TEST_F(GameScreenshotTest, ResultCardsLieInsideTheSafeArea) {
+  for (const auto [width, height] : {std::pair{540, 960}, std::pair{1280, 1000}}) {
+    for (const bool won : {true, false}) {
+      const std::string name = std::string(won ? "win" : "lose") + "-card-" + std::to_string(width);
+      float canvasPerPixel = 1;
+      const Picture picture =
+          Shoot(name, 260,
+                {{5, Drag},
+                 {150, [won](discarena::GameScene& s) { won ? s.manager->Win(1) : s.manager->Lose(false); }},
+                 {260, [&](discarena::GameScene& s) {
+                    canvasPerPixel = s.canvas->rectTransform().rect().height / float(engine::Camera::main()->pixelHeight());
+                  }}},
+                width, height);
+      if (!skipped_.empty()) GTEST_SKIP() << "no window could be opened: " << skipped_;
+      const auto box = picture.Box(kCardColour, 4, width / 20);
+      ASSERT_GE(box[2], 0) << name << ": a card is drawn";
+      EXPECT_GT(box[2] - box[0], width / 3) << name;
+      EXPECT_GE(box[0], 4) << name;
+      EXPECT_LE(box[2], width - 4) << name;
+      EXPECT_GE(float(box[1]), kStripCanvas / canvasPerPixel) << name << ": the card's top is below the HUD strip";
+      EXPECT_LE(box[3], height - 4) << name;
+    }
   }
 }
 

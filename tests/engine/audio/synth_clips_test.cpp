@@ -12,9 +12,14 @@ TEST(SynthClips, AreShortSoftAndFreeOfClicks) {
     const char* name;
     float minSeconds, maxSeconds;
   } expected[] = {{"Win", 0.6f, 1.5f}, {"Throw", 0.15f, 0.5f}, {"Ricochet", 0.03f, 0.15f},
-                  {"PickUp", 0.2f, 0.6f}, {"KnockOut", 0.1f, 0.4f}};
+                  {"PickUp", 0.2f, 0.6f}, {"KnockOut", 0.1f, 0.4f}, {"Beep", 0.08f, 0.25f},
+                  {"Go", 0.2f, 0.5f},     {"Click", 0.02f, 0.1f},     {"Pop", 0.05f, 0.2f},
+                  {"Lose", 0.5f, 1.2f},   {"Music", 8.0f, 12.0f}};
   auto clips = SynthClips::All();
   ASSERT_EQ(clips.size(), 5u);
+  for (auto& clip : SynthClips::Extra()) clips.push_back(clip);
+  clips.push_back(SynthClips::Music());
+  ASSERT_EQ(clips.size(), std::size(expected));
   for (size_t i = 0; i < clips.size(); ++i) {
     const AudioClip& clip = *clips[i];
     SCOPED_TRACE(clip.name());

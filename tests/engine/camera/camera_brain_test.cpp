@@ -102,5 +102,25 @@ TEST_F(CameraBrainTest, ABlendThatChangesCourseStartsFromWhatIsShown) {
   EXPECT_EQ(shown(), start->transform().position());
 }
 
+// A shake moves the shown picture, not the director's view, fades out on real time even while
+// the clock is stopped, and a weaker shake does not cut short a stronger one.
+TEST_F(CameraBrainTest, AShakeFadesOnRealTimeAndLeavesTheViewAlone) {
+  world.Step(kFrame);
+  const Vector3 still = shown();
+  brain->Shake(0.4f, 0.25f);
+  brain->Shake(0.1f, 1.0f);
+  world.clock().timeScale = 0;
+  float largest = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    world.Step(kFrame);
+    EXPECT_EQ(brain->state().position, still);
+    EXPECT_LE(Vector3::Distance(shown(), still), 0.4f * 1.5f);
+    largest = std::max(largest, Vector3::Distance(shown(), still));
+  }
+  EXPECT_GT(largest, 0.05f) << "the picture moves";
+  world.StepFrames(10, kFrame);
+  EXPECT_EQ(shown(), still) << "gone after its quarter second";
+}
+
 }  // namespace
 }  // namespace engine
