@@ -26,6 +26,7 @@ class SessionHooks : public engine::WorldSystem {
  public:
   // The world's hooks, created empty on first use.
   static SessionHooks& Of(engine::World& world) { return world.GetOrAddSystem<SessionHooks>(); }
+  engine::SystemOrder order() const override { return engine::SystemOrder::State; }
 
   // --- filled in by the session controller ---
   // Its editor setting: minions may throw before play begins.

@@ -114,23 +114,14 @@ class LensSync : public engine::Component {
 LevelSceneOptions LevelOptions() {
   LevelSceneOptions options;
   options.playerPrefab = game_scene_parts::PlayerPrefab();
-  GameObjectSpawner orbs("Orb", CombatPrefabs::OrbPrefab());
-  orbs.useDensity = true;
-  orbs.Quantity = 0.01f;
-  orbs.offsetY = 0.6f;
-  orbs.respawnTime = 5;
-  options.firstWave.push_back(std::move(orbs));
+  options.firstWave.push_back(PickUpPool("Orb", CombatPrefabs::OrbPrefab(), Tuning::orbPool));
   GameObjectSpawner ai("Ai", game_scene_parts::AiPrefab());
   ai.Quantity = float(Tuning::AiCountForLevel(1));
   ai.respawn = false;
   // A knocked-out minion stays knocked out: the next level brings fresh ones.
   ai.reInstantiate = true;
   options.firstWave.push_back(std::move(ai));
-  GameObjectSpawner stars("Star", game_scene_parts::StarPrefab());
-  stars.Quantity = 3;
-  stars.offsetY = 0.2f;
-  stars.respawnTime = 8;
-  options.secondWave.push_back(std::move(stars));
+  options.secondWave.push_back(PickUpPool("Star", game_scene_parts::StarPrefab(), Tuning::starPool));
   options.decorateBreakable = [](GameObject& wall) { CombatPrefabs::DecorateBreakableWall(wall, Tuning::wallHitsToBreak); };
   options.configureSpawner = [](GameObject& spawner) {
     spawner.AddComponent<SoundingSpawnerPlayers>()->playerSkin = CombatPrefabs::kPlayerSkin;

@@ -67,16 +67,8 @@ class ArenaEdges : public engine::Component {
 };
 
 void AddDefaultPools(SpawnerInPolygon& spawner, const ArenaMaterials& materials) {
-  GameObjectSpawner orbs("Orb", OrbPiece(materials.orb));
-  orbs.useDensity = true;
-  orbs.Quantity = 0.01f;  // about 8 in the smallest arena, 140 in the largest
-  orbs.offsetY = 0.6f;
-  orbs.respawnTime = 5;
-  spawner.gameObjectToSpawnersFirst.push_back(std::move(orbs));
-  GameObjectSpawner stars("Star", StarPiece(materials.star));
-  stars.Quantity = 3;
-  stars.respawnTime = 8;
-  spawner.gameObjectToSpawnersSecond.push_back(std::move(stars));
+  spawner.gameObjectToSpawnersFirst.push_back(PickUpPool("Orb", OrbPiece(materials.orb), Tuning::orbPool));
+  spawner.gameObjectToSpawnersSecond.push_back(PickUpPool("Star", StarPiece(materials.star), Tuning::starPool));
 }
 
 void AddLights(engine::World& world, engine::Transform& parent) {
@@ -288,6 +280,15 @@ std::string PrepareLevelSummary(engine::World& world, int level, const LevelScen
   LevelScene scene = BuildLevelScene(world, options);
   PrepareLevel(scene, level);
   return LevelSummary(scene, level);
+}
+
+GameObjectSpawner PickUpPool(std::string name, engine::Prefab prefab, const Tuning::PickUpPool& tuning) {
+  GameObjectSpawner pool(std::move(name), std::move(prefab));
+  pool.useDensity = tuning.useDensity;
+  pool.Quantity = tuning.quantity;
+  pool.offsetY = tuning.offsetY;
+  pool.respawnTime = tuning.respawnTime;
+  return pool;
 }
 
 }  // namespace discarena

@@ -21,6 +21,7 @@
 #include "arena/use_scale_shape_rectangle.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
+#include "scenes/tuning.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/render/camera.h"
@@ -69,6 +70,9 @@ struct LevelScene {
 
 // Builds the level scene into the world's active scene; every stored map is loaded.
 LevelScene BuildLevelScene(engine::World& world, const LevelSceneOptions& options = {});
+
+// A pick-up pool of `prefab` with the values of scenes/tuning.h (Tuning::orbPool, starPool).
+GameObjectSpawner PickUpPool(std::string name, engine::Prefab prefab, const Tuning::PickUpPool& tuning);
 // Prepares level N (1-based) the way the session controller does: map chosen, arena sized and
 // coloured, spawner cleared (walls and navigation mesh rebuilt), player and first wave placed,
 // start camera framed.

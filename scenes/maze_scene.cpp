@@ -242,14 +242,8 @@ MazeScene BuildMazeScene(engine::World& world, const MazeSceneOptions& options) 
   spawner->gameObjectToSpawnersFirst = options.firstWave;
   spawner->gameObjectToSpawnersSecond = options.secondWave;
   if (options.firstWave.empty() && options.secondWave.empty()) {
-    GameObjectSpawner orbs("Orb", OrbPiece(pieces.orb));
-    orbs.useDensity = true;
-    orbs.Quantity = 0.01f;
-    orbs.offsetY = 0.6f;
-    spawner->gameObjectToSpawnersFirst.push_back(std::move(orbs));
-    GameObjectSpawner stars("Star", StarPiece(pieces.star));
-    stars.Quantity = 3;
-    spawner->gameObjectToSpawnersSecond.push_back(std::move(stars));
+    spawner->gameObjectToSpawnersFirst.push_back(PickUpPool("Orb", OrbPiece(pieces.orb), Tuning::orbPool));
+    spawner->gameObjectToSpawnersSecond.push_back(PickUpPool("Star", StarPiece(pieces.star), Tuning::starPool));
   }
   spawner->initOnStart = true;
   maze->ListenToSpawner(*spawner);

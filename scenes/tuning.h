@@ -81,4 +81,18 @@ inline constexpr int aiHuntMinions = 3;
 inline constexpr float aiHuntAfterQuiet = 25.0f;
 inline constexpr float aiHuntFleeFraction = 0.25f;
 
+// ---- Pick-up pools: the orbs of the first wave and the stars of the second, in every scene
+// that has them (the game's level, the level preview, the maze). ----
+struct PickUpPool {
+  bool useDensity;    // quantity per square unit of the arena's bounding box, else a count
+  float quantity;
+  float offsetY;      // height the pick-ups float at
+  float respawnTime;  // seconds of game time until a collected one comes back
+};
+// Orbs: about 8 in the smallest arena, 140 in the largest, back 5 s after they are collected.
+inline constexpr PickUpPool orbPool{true, 0.01f, 0.6f, 5.0f};
+// Stars: three at a time, each back 8 s after it is picked up.
+inline constexpr PickUpPool starPool{false, 3.0f, 0.2f, 8.0f};
+// ---- end of the pick-up pools ----
+
 }  // namespace discarena::Tuning

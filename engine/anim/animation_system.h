@@ -17,6 +17,7 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 class AnimationSystem : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Animation; }
   explicit AnimationSystem(World& world) : world_(&world) {}
   // The system of a world, created on first use.
   static AnimationSystem& Of(World& world) { return world.GetOrAddSystem<AnimationSystem>(world); }

@@ -31,6 +31,7 @@ struct TweenHandle {
 
 class TweenService : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Tweens; }
   // The service of a world, created on first use.
   static TweenService& Of(World& world);
 

@@ -18,6 +18,7 @@ class SdlAudioDevice;
 
 class AudioSystem : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Audio; }
   explicit AudioSystem(World& world, int sampleRate = 48000);
   ~AudioSystem() override;
   // The system of a world, created on first use with the null device.

@@ -89,6 +89,7 @@ class VirtualCamera : public Component {
 // The enabled virtual cameras of a world, in the order they were enabled.
 class VirtualCameraRegistry : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::State; }
   static VirtualCameraRegistry& Of(World& world) { return world.GetOrAddSystem<VirtualCameraRegistry>(); }
   std::uint64_t Add(VirtualCamera& camera);
   void Remove(VirtualCamera& camera);

@@ -43,6 +43,7 @@ struct PointerState {
 
 class Input : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Input; }
   using PointerListener = std::function<void(const PointerEvent&)>;
   using TextListener = std::function<void(const TextEvent&)>;
 

@@ -35,6 +35,7 @@ using SceneBuilder = std::function<void(Scene& scene)>;
 // The world's scene service; reach it through SceneManager.
 class SceneLoader : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::SceneLoading; }
   explicit SceneLoader(World& world) : world_(world) {}
   void EndFrame() override;
 

@@ -57,6 +57,24 @@ World::~World() {
   g_current = (keep == this) ? previousCurrent_ : keep;
 }
 
+void World::AddSystem(std::unique_ptr<WorldSystem> system) {
+  const SystemOrder order = system->order();
+  auto at = std::find_if(systems_.begin(), systems_.end(),
+                         [order](const std::unique_ptr<WorldSystem>& other) { return other->order() > order; });
+  systems_.insert(at, std::move(system));
+}
+
+template <class Fn>
+void World::StepSystems(Fn&& step) {
+  // A copy: a system created by another one's step would shift the list under the loop.
+  std::vector<WorldSystem*> running;
+  running.swap(stepping_);
+  running.clear();
+  for (auto& system : systems_) running.push_back(system.get());
+  for (WorldSystem* system : running) step(*system);
+  stepping_.swap(running);
+}
+
 World* World::Current() { return g_current; }
 void World::MakeCurrent() { g_current = this; }
 
@@ -453,7 +471,7 @@ void World::Step(float seconds) {
   c.time += c.deltaTime;
   c.unscaledTime += c.unscaledDeltaTime;
 
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeFrame();
+  StepSystems([](WorldSystem& system) { system.BeforeFrame(); });
   RunPendingStarts();
 
   c.fixedAccumulator += c.deltaTime;
@@ -465,7 +483,7 @@ void World::Step(float seconds) {
     RunPendingStarts();
     RunPhase(Component::FixedPhase);
     RunRoutines(fixedRoutines_, false);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(c.fixedDeltaTime);
+    StepSystems([&c](WorldSystem& system) { system.FixedStep(c.fixedDeltaTime); });
     c.inFixedTimeStep = false;
     ++steps;
   }
@@ -473,15 +491,15 @@ void World::Step(float seconds) {
 
   RunPendingStarts();
   RunPhase(Component::UpdatePhase);
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(c.deltaTime);
+  StepSystems([&c](WorldSystem& system) { system.AfterUpdate(c.deltaTime); });
   RunRoutines(frameRoutines_, true);
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(c.deltaTime);
+  StepSystems([&c](WorldSystem& system) { system.Animate(c.deltaTime); });
   RunPhase(Component::LatePhase);
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+  StepSystems([](WorldSystem& system) { system.Render(); });
   RunRoutines(endOfFrameRoutines_, false);
   SweepStoppedRoutines();
   FlushDestroys();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+  StepSystems([](WorldSystem& system) { system.EndFrame(); });
   ++c.frameCount;
 }
 

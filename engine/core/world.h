@@ -43,10 +43,29 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
-// An engine service stepped with the frame. Systems run in the order they were added.
+// Where each engine system steps within the frame, written once for the whole engine. In every
+// part of the frame (BeforeFrame, FixedStep, AfterUpdate, Animate, Render, EndFrame) the systems
+// run in this order, whatever order they were created in; systems of one rank run in the order
+// they were created.
+enum class SystemOrder {
+  Input,          // BeforeFrame: the frame's pointer and key events, before anyone reads them
+  Ui,             // BeforeFrame: layout and hover from this frame's input; EndFrame: labels cleared
+  PlatformAnswers,// BeforeFrame: answers of platform services, outside their request calls
+  Physics,        // FixedStep: the physics step and its contact callbacks
+  Render,         // FixedStep: poses sampled after the physics step moved them; Render: drawing
+  Navigation,     // AfterUpdate: agents move after Update
+  Tweens,         // Animate: tweened values
+  Animation,      // Animate: animators and clip players, clip events fire here
+  Audio,          // EndFrame: mixing of the frame's sounds (headless, without a device)
+  SceneLoading,   // EndFrame: scene loads asked for during the frame, last
+  State,          // steps nothing: state kept per world (screen size, registries, hooks)
+};
+
+// An engine service stepped with the frame, at the place its order() gives it.
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
+  virtual SystemOrder order() const = 0;
   virtual void BeforeFrame() {}                 // input
   virtual void FixedStep(float seconds) {}      // physics step and contact dispatch
   virtual void AfterUpdate(float seconds) {}    // agents that move after Update
@@ -130,7 +149,7 @@ class World {
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
     systemIndex_[std::type_index(typeid(T))] = system.get();
-    systems_.push_back(std::move(system));
+    AddSystem(std::move(system));
     return ref;
   }
 
@@ -158,6 +177,12 @@ class World {
     Ref<GameObject> object;
     double dueTime;
   };
+
+  // Keeps systems_ sorted by order(), equal ranks in creation order.
+  void AddSystem(std::unique_ptr<WorldSystem> system);
+  // Runs `step` on every system in order; systems created meanwhile join from the next part.
+  template <class Fn>
+  void StepSystems(Fn&& step);
 
   // Lifecycle plumbing used by GameObject and Component.
   void Awaken(Component& component);
@@ -199,6 +224,7 @@ class World {
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::vector<WorldSystem*> stepping_;  // the systems of the part of the frame running now
   std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
   World* previousCurrent_ = nullptr;
   std::int64_t stepIndex_ = 0;  // frames begun; a wait set in step k resumes in step k + 1 or later

@@ -22,6 +22,7 @@ class NavMeshAgent;
 
 class NavSystem : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Navigation; }
   NavSystem();
   ~NavSystem() override;
   NavSystem(const NavSystem&) = delete;

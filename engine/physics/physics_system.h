@@ -19,6 +19,7 @@ class PhysicsWorld;
 
 class PhysicsSystem : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Physics; }
   PhysicsSystem();
   ~PhysicsSystem() override;
 

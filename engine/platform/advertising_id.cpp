@@ -13,6 +13,7 @@ namespace {
 // the request call.
 class PendingAnswers : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::PlatformAnswers; }
   void Add(std::function<void()> answer) { answers_.push_back(std::move(answer)); }
   void BeforeFrame() override {
     std::vector<std::function<void()>> due;

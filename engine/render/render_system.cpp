@@ -58,9 +58,8 @@ void RenderSystem::Add(Light* light) { AddOnce(lights_, light); }
 void RenderSystem::Remove(Light* light) { RemoveFrom(lights_, light); }
 
 namespace {
-// Shifts in a new pose when the object moved since the last look. Looking at every physics step
-// and again before drawing finds the pose of each step whether this system steps before or
-// after physics.
+// Shifts in a new pose when the object moved since the last look. The render system steps after
+// physics (SystemOrder), so the look at every physics step finds the pose that step left.
 void SamplePose(Renderer::Pose& previous, Renderer::Pose& current, int& samples, const Transform& t) {
   const Renderer::Pose now{t.position(), t.rotation()};
   if (samples == 0) {
@@ -99,7 +98,9 @@ void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
     const Transform& t = renderer->transform();
     Matrix4 model;
     Vector3 drawnPosition;
-    if (renderer->interpolate_) SamplePose(renderer->previous_, renderer->current_, renderer->poseSamples_, t);
+    // A renderer not seen since it was added or reset starts from where it stands.
+    if (renderer->interpolate_ && renderer->poseSamples_ == 0)
+      SamplePose(renderer->previous_, renderer->current_, renderer->poseSamples_, t);
     if (renderer->interpolate_ && renderer->poseSamples_ >= 2) {
       drawnPosition = Vector3::LerpUnclamped(renderer->previous_.position, t.position(), alpha);
       const Quaternion drawnRotation = Quaternion::Slerp(renderer->previous_.rotation, t.rotation(), alpha);

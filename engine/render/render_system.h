@@ -19,6 +19,7 @@ class Renderer;
 
 class RenderSystem : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Render; }
   RenderSystem();
   ~RenderSystem() override;
 

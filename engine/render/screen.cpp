@@ -8,6 +8,7 @@ namespace {
 
 // The drawable's size, kept on the world it shows.
 struct ScreenSize : WorldSystem {
+  SystemOrder order() const override { return SystemOrder::State; }
   int width = 540;
   int height = 960;
   float dpi = 0;

@@ -34,6 +34,7 @@ struct GuiLabel {
 
 class UiSystem : public WorldSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Ui; }
   // Sort order of immediate-mode labels: above every canvas.
   static constexpr int kGuiSortOrder = 1 << 24;
 
