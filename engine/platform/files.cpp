@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/storage_sync.h"
+
 namespace engine {
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -60,6 +62,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     ::fsync(dir);
     ::close(dir);
   }
+  StorageSync::FileWritten(path);
   return true;
 }
 
@@ -77,7 +80,11 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return false;
+  StorageSync::FileWritten(path);
+  return true;
+}
 
 bool MakeFolders(const std::string& path) {
   std::error_code ignored;
