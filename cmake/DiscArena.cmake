@@ -16,7 +16,8 @@ if(EMSCRIPTEN)
   # The browser build: faults in components are caught per frame, so C++ exceptions stay on
   # (WebAssembly's own, not the slower JavaScript emulation); routines resume each other by
   # symmetric transfer, which needs tail calls. The assets are packed at /assets.
-  target_compile_options(discarena_options INTERFACE -fwasm-exceptions -mtail-call)
+  target_compile_options(discarena_options INTERFACE -fwasm-exceptions -mtail-call
+    -Wno-deprecated-experimental-coroutine)  # libc++ 14 has only the experimental header
   target_link_options(discarena_options INTERFACE -fwasm-exceptions -mtail-call)
   target_compile_definitions(discarena_options INTERFACE DISCARENA_ASSET_DIR="/assets")
   # Header-only libraries copied from Debian's packages beside the WebAssembly libraries.

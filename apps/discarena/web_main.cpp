@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     game->bot = engine::Ref<discarena::Autoplay>(bot);
   }
   game->app->RunInBrowser([game] { return game->AfterFrame(); },
-                          [game](int code) {
+                          [](int code) {
                             engine::Preferences::Save();
                             if (code != 0) discarena_status_error("the game stopped with an error");
                           });
