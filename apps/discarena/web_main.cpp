@@ -5,6 +5,8 @@
 //   ?event-endpoint=URL       events to a collector on this machine (loopback addresses only: the
 //                             application key never goes to a host a link names)
 //   ?bench                    the benchmark's frame loop, headless; prints the time per frame
+//   ?request-probe=URL        a fixed set of web requests against a test server on this machine;
+//                             their outcomes go to the status object (the browser tests use it)
 // window.discarenaStatus tells the page (and its tests) what the game is doing.
 #include <emscripten/emscripten.h>
 
@@ -25,9 +27,11 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/browser_platform.h"
+#include "engine/platform/web_request.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/storage_sync.h"
 #include "engine/render/render_system.h"
+#include "engine/serial/json_text.h"
 #include "events/game_event_sender.h"
 #include "game/autoplay.h"
 #include "game/game_manager.h"
@@ -159,15 +163,101 @@ void RunBench() {
   discarena_bench_result(elapsed / frames, frames);
 }
 
+EM_JS(void, discarena_probe_result, (const char* json), {
+  var status = window.discarenaStatus || (window.discarenaStatus = {report: ""});
+  status.requests = JSON.parse(UTF8ToString(json));
+});
+
+// The request probe: each case's outcome as the callers of WebRequest see it.
+struct Probe {
+  struct Case {
+    std::string name;
+    std::unique_ptr<engine::WebRequest> request;
+    bool abortAtOnce = false;
+  };
+  std::vector<Case> cases;
+
+  void Add(std::string name, std::string url, std::string method = "GET", std::string body = "", long timeout = 0,
+           bool abort = false) {
+    Case c{std::move(name), std::make_unique<engine::WebRequest>(std::move(url), std::move(method)), abort};
+    if (!body.empty()) c.request->SetUploadBody(std::move(body));
+    c.request->SetRequestHeader("Content-Type", "application/json");
+    c.request->SetRequestHeader("X-App-Key", "probe-key");
+    c.request->SetTimeout(timeout);
+    cases.push_back(std::move(c));
+  }
+
+  static std::string Quote(const std::string& text) {
+    std::string out;
+    engine::json::AppendString(out, text);
+    return out;
+  }
+
+  static void Step(void* self) {
+    auto* probe = static_cast<Probe*>(self);
+    bool all = true;
+    for (Case& c : probe->cases) {
+      c.request->Poll();
+      all = all && c.request->IsDone();
+    }
+    if (!all) {
+      emscripten_async_call(&Probe::Step, self, 10);
+      return;
+    }
+    std::string json = "{";
+    for (Case& c : probe->cases) {
+      if (json.size() > 1) json += ",";
+      const engine::WebRequest& r = *c.request;
+      json += Quote(c.name) + ":{\"code\":" + std::to_string(r.responseCode()) +
+              ",\"network\":" + (r.isNetworkError() ? "true" : "false") +
+              ",\"http\":" + (r.isHttpError() ? "true" : "false") + ",\"error\":" + Quote(r.error()) +
+              ",\"body\":" + Quote(r.downloadText()) + "}";
+    }
+    json += "}";
+    discarena_probe_result(json.c_str());
+    delete probe;
+  }
+};
+
+void RunRequestProbe(const std::string& base) {
+  auto* probe = new Probe();
+  probe->Add("ok", base + "/ok");
+  probe->Add("head", base + "/ok", "HEAD");
+  probe->Add("post", base + "/echo", "POST", "{\"a\":1}");
+  probe->Add("missing", base + "/status/404");
+  probe->Add("failing", base + "/status/500");
+  probe->Add("redirect", base + "/redirect");
+  probe->Add("slow", base + "/slow", "GET", "", 1);
+  probe->Add("aborted", base + "/slow", "GET", "", 0, true);
+  probe->Add("refused", "http://127.0.0.1:9/ev");
+  probe->Add("scheme", "ftp://127.0.0.1/ev");
+  for (Probe::Case& c : probe->cases) {
+    c.request->Send();
+    if (c.abortAtOnce) c.request->Abort();
+  }
+  emscripten_async_call(&Probe::Step, probe, 10);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Browser::InstallPlatform();
   std::vector<std::string> arguments;
   bool bench = false;
+  std::string probe;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--bench") bench = true;
-    else arguments.emplace_back(argv[i]);
+    const std::string argument = argv[i];
+    if (argument == "--bench") bench = true;
+    else if (argument == "--request-probe" && i + 1 < argc) probe = argv[++i];
+    else arguments.emplace_back(argument);
+  }
+  if (!probe.empty()) {
+    if (!discarena::IsLoopbackEndpoint(probe)) {
+      discarena_status_error("the request probe runs only against this machine");
+      return 2;
+    }
+    RunRequestProbe(probe);
+    return 0;
   }
   discarena::ParseResult parsed = discarena::ParseOptions(arguments);
   const discarena::Options& options = parsed.options;
