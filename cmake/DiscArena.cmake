@@ -12,8 +12,24 @@ if(DISCARENA_SANITIZE)
   target_link_options(discarena_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(discarena_options INTERFACE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(discarena_options INTERFACE
-  DISCARENA_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets")
+if(EMSCRIPTEN)
+  # The browser build: faults in components are caught per frame, so C++ exceptions stay on
+  # (WebAssembly's own, not the slower JavaScript emulation); routines resume each other by
+  # symmetric transfer, which needs tail calls. The assets are packed at /assets.
+  target_compile_options(discarena_options INTERFACE -fwasm-exceptions -mtail-call
+    -Wno-deprecated-experimental-coroutine)  # libc++ 14 has only the experimental header
+  target_link_options(discarena_options INTERFACE -fwasm-exceptions -mtail-call)
+  target_compile_definitions(discarena_options INTERFACE DISCARENA_ASSET_DIR="/assets")
+  # Header-only libraries copied from Debian's packages beside the WebAssembly libraries.
+  foreach(root IN LISTS CMAKE_FIND_ROOT_PATH)
+    if(EXISTS ${root}/include/glm)
+      target_include_directories(discarena_options SYSTEM INTERFACE ${root}/include)
+    endif()
+  endforeach()
+else()
+  target_compile_definitions(discarena_options INTERFACE
+    DISCARENA_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets")
+endif()
 
 # discarena_library(NAME SOURCES... [DEPS targets...])
 # One static library per code folder, linking exactly the libraries whose headers it includes

@@ -16,7 +16,8 @@ namespace {
 
 engine::ValueMap FromStream(const engine::ObjectMap& stored) {
   engine::ValueMap map;
-  for (auto& [key, value] : stored) {
+  for (auto& entry : stored) {
+    const auto& key = entry.first;
     std::visit(
         [&](auto& item) {
           using T = std::decay_t<decltype(item)>;
@@ -26,7 +27,7 @@ engine::ValueMap FromStream(const engine::ObjectMap& stored) {
             map.Set(key, engine::BoxedValue(item));
           }
         },
-        value);
+        entry.second);
   }
   return map;
 }

@@ -23,6 +23,9 @@ struct TweenService::Entry {
 
 TweenService& TweenService::Of(World& world) { return world.GetOrAddSystem<TweenService>(); }
 
+TweenService::TweenService() = default;
+TweenService::~TweenService() = default;
+
 TweenHandle TweenService::Start(std::string key, float seconds, EasingFunction ease,
                                 std::function<void(float)> apply, std::function<void()> done, Ref<Object> owner) {
   if (Entry* running = FindLive(key)) running->live = false;

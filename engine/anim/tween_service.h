@@ -34,6 +34,8 @@ class TweenService : public WorldSystem {
   SystemOrder order() const override { return SystemOrder::Tweens; }
   // The service of a world, created on first use.
   static TweenService& Of(World& world);
+  TweenService();
+  ~TweenService() override;  // out of line: Entry is complete only in the source file
 
   // Tweens from `from` to `to` over `seconds` (0 or less: ends on the next step) shaped by
   // `ease` (linear when empty). `step` gets the current value every animation phase, the end

@@ -2,6 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/core/input.h"
 #include "engine/app/quit_signals.h"
 #include "engine/app/screenshot.h"
@@ -14,6 +22,22 @@
 #include "engine/render/screen.h"
 
 namespace engine {
+
+// The state of the browser's loop (RunInBrowser).
+struct App::Browser {
+  std::function<bool()> afterFrame;
+  std::function<void(int)> finished;
+  int interval = 0;  // animation frames per game frame
+  bool contextLost = false;
+  bool contextRestored = false;
+#ifdef __EMSCRIPTEN__
+  static void Tick(void* self);
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self);
+  static void OnPageHide(void* self);
+  static EM_BOOL OnContextLost(int, const void*, void* self);
+  static EM_BOOL OnContextRestored(int, const void*, void* self);
+#endif
+};
 
 namespace {
 // Input first, so pointer events reach the UI before anything else runs in a frame.
@@ -28,12 +52,6 @@ App::App(AppOptions options) : options_(std::move(options)), ownWorld_(std::make
 }
 
 App::App(AppOptions options, World& world) : options_(std::move(options)), world_(&world) { AddSystems(*world_); }
-
-App::~App() {
-  // The GL objects go while their context is still current.
-  if (window_) RenderSystem::Of(*world_).SetBackend(std::make_unique<NullBackend>());
-  window_.reset();
-}
 
 bool App::Open() {
   if (opened_) return error_.empty();
@@ -77,11 +95,7 @@ void App::PumpEvents() {
   // A screenshot run draws the same picture every time: the focus moving to another window (a
   // display shared with other programs, a window manager) neither pauses nor resumes it.
   const bool followsFocus = options_.screenshot.empty();
-  if (followsFocus && events.pause && !paused_) {
-    paused_ = true;
-    input.CancelAll();
-    world_->SendApplicationPause(true);
-  }
+  if (followsFocus && events.pause) Pause();
   if (events.background) render.SetDrawing(false);
   if (events.foreground) {
     bool made = false;
@@ -90,12 +104,22 @@ void App::PumpEvents() {
     render.SetDrawing(true);
   }
   if (events.contextLost) render.backend().ContextLost();
-  if (followsFocus && events.resume && paused_) {
-    paused_ = false;
-    world_->SendApplicationPause(false);
-  }
+  if (followsFocus && events.resume) Resume();
   window_->SetTextInput(input.textInputActive());
   if (events.quit) quitRequested_ = true;
+}
+
+void App::Pause() {
+  if (paused_) return;
+  paused_ = true;
+  Input::Of(*world_).CancelAll();
+  world_->SendApplicationPause(true);
+}
+
+void App::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  world_->SendApplicationPause(false);
 }
 
 // Seconds of the next frame: fixed when headless or taking a screenshot (the picture is then
@@ -106,6 +130,8 @@ double App::NextFrameSeconds() {
   const double frequency = double(SDL_GetPerformanceFrequency());
   const int target = world_->clock().targetFrameRate;
   std::uint64_t now = SDL_GetPerformanceCounter();
+#ifndef __EMSCRIPTEN__
+  // In a browser the page's animation frames set the pace (RunInBrowser): nothing waits here.
   if (target > 0) {
     const double wanted = 1.0 / target;
     double elapsed = double(now - lastCounter_) / frequency;
@@ -117,6 +143,9 @@ double App::NextFrameSeconds() {
       now = SDL_GetPerformanceCounter();
     }
   }
+#else
+  (void)target;
+#endif
   const double seconds = double(now - lastCounter_) / frequency;
   lastCounter_ = now;
   return std::max(seconds, 0.0);
@@ -146,7 +175,9 @@ bool App::Frame() {
   RenderSystem& render = RenderSystem::Of(*world_);
   if (window_ && !render.drawing()) {
     // In the background: keep the clock from counting the time away as one long frame.
+#ifndef __EMSCRIPTEN__
     SDL_Delay(50);
+#endif
     lastCounter_ = SDL_GetPerformanceCounter();
     return true;
   }
@@ -176,12 +207,115 @@ int App::Run() {
   }
   while (Frame()) {
   }
+  return ExitCode();
+}
+
+int App::ExitCode() {
   if (!world_->quitting()) world_->Quit();
   if (!options_.screenshot.empty() && !screenshotTaken_ && error_.empty()) {
     error_ = "screenshot failed: the loop ended before a frame was drawn";
     Log::Error(error_);
   }
   return (screenshotFailed_ || !error_.empty()) ? 1 : 0;
+}
+
+#ifdef __EMSCRIPTEN__
+
+// The page calls this when it is being hidden for good or put into the back-forward cache.
+// `callback` is a void(void*) function's table index.
+EM_JS(void, discarena_on_pagehide, (void* app, void* callback), {
+  window.addEventListener("pagehide", function() { wasmTable.get(callback)(app); });
+});
+
+void App::Browser::Tick(void* self) {
+    App& app = *static_cast<App*>(self);
+    Browser& browser = *app.browser_;
+    const int target = app.world_->clock().targetFrameRate;
+    // Displays run at 60 Hz: a target of 30 takes every second animation frame.
+    const int interval = target > 0 && target < 60 ? std::max(1, int(std::lround(60.0 / target))) : 1;
+    if (interval != browser.interval) {
+      browser.interval = interval;
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
+    }
+    RenderSystem& render = RenderSystem::Of(*app.world_);
+    if (browser.contextRestored) {
+      browser.contextRestored = browser.contextLost = false;
+      render.backend().ContextLost();  // the GL objects went with the old context: make them again
+      render.SetDrawing(true);
+    }
+    const bool more = app.Frame() && (!browser.afterFrame || browser.afterFrame());
+    if (more) return;
+    emscripten_cancel_main_loop();
+    const int code = app.ExitCode();
+    std::function<void(int)> finished = std::move(browser.finished);
+    if (finished) finished(code);  // may destroy the app: nothing touches it after this
+  }
+
+EM_BOOL App::Browser::OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+    App& app = *static_cast<App*>(self);
+    if (event->hidden) {
+      app.Pause();
+    } else {
+      app.lastCounter_ = SDL_GetPerformanceCounter();  // the hidden time is no frame
+      app.Resume();
+    }
+    return EM_FALSE;
+  }
+
+void App::Browser::OnPageHide(void* self) { static_cast<App*>(self)->Pause(); }
+
+EM_BOOL App::Browser::OnContextLost(int, const void*, void* self) {
+    App& app = *static_cast<App*>(self);
+    app.browser_->contextLost = true;
+    RenderSystem::Of(*app.world_).SetDrawing(false);
+    return EM_TRUE;  // lets the browser restore the context
+  }
+
+EM_BOOL App::Browser::OnContextRestored(int, const void*, void* self) {
+  static_cast<App*>(self)->browser_->contextRestored = true;
+  return EM_TRUE;
+}
+
+void App::RunInBrowser(std::function<bool()> afterFrame, std::function<void(int)> finished) {
+  if (!Open()) {
+    Log::Error(error_);
+    if (finished) finished(1);
+    return;
+  }
+  browser_ = std::make_unique<Browser>();
+  browser_->afterFrame = std::move(afterFrame);
+  browser_->finished = std::move(finished);
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, &Browser::OnVisibility);
+  discarena_on_pagehide(this, reinterpret_cast<void*>(&Browser::OnPageHide));
+  if (window_) {
+    emscripten_set_webglcontextlost_callback("#canvas", this, EM_FALSE, &Browser::OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", this, EM_FALSE, &Browser::OnContextRestored);
+  }
+  lastCounter_ = SDL_GetPerformanceCounter();
+  emscripten_set_main_loop_arg(&Browser::Tick, this, 0, 0);
+}
+
+#else
+
+void App::RunInBrowser(std::function<bool()> afterFrame, std::function<void(int)> finished) {
+  // Outside a browser the same contract runs as an ordinary loop.
+  if (!Open()) {
+    Log::Error(error_);
+    if (finished) finished(1);
+    return;
+  }
+  while (Frame() && (!afterFrame || afterFrame())) {
+  }
+  const int code = ExitCode();
+  if (finished) finished(code);
+}
+
+#endif
+
+App::~App() {
+  // The GL objects go while their context is still current.
+  if (window_) RenderSystem::Of(*world_).SetBackend(std::make_unique<NullBackend>());
+  window_.reset();
 }
 
 int RunApp(const AppOptions& options, std::function<void(World&)> buildScene) {

@@ -52,12 +52,22 @@ class App {
   int Run();
   // One frame: events, step, draw, present. False once the loop should end.
   bool Frame();
+  // The browser's loop (WebAssembly builds): returns at once; from then on the page's animation
+  // frames run Frame() (every second one while the target frame rate is 30) and then
+  // `afterFrame`, until either says to stop; `finished` then gets the exit code. Hidden pages
+  // and pagehide pause the world at once, and a lost WebGL context is made again when restored.
+  void RunInBrowser(std::function<bool()> afterFrame, std::function<void(int)> finished);
   void RequestQuit() { quitRequested_ = true; }
   const std::string& error() const { return error_; }
   std::int64_t framesRun() const { return framesRun_; }
 
  private:
   void PumpEvents();
+  void Pause();
+  void Resume();
+  int ExitCode();
+  struct Browser;
+  friend struct Browser;
   bool TakeScreenshot();
   double NextFrameSeconds();
 
@@ -73,6 +83,7 @@ class App {
   bool paused_ = false;
   bool screenshotTaken_ = false;
   bool screenshotFailed_ = false;
+  std::unique_ptr<Browser> browser_;
 };
 
 // Builds the scene with `buildScene` on a new world and runs it; returns the exit code.

@@ -9,6 +9,10 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+extern "C" void discarena_sdl_helpers();  // browser_library.js
+#endif
+
 namespace engine {
 
 namespace {
@@ -26,6 +30,9 @@ struct Window::Handles {
 };
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  discarena_sdl_helpers();
+#endif
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");  // GLES through EGL on the desktop, as on phones
@@ -150,8 +157,11 @@ WindowEvents Window::Poll(Input& input) {
       case SDL_APP_DIDENTERFOREGROUND: out.resume = out.foreground = true; break;
       case SDL_RENDER_DEVICE_RESET: out.contextLost = true; break;
       case SDL_WINDOWEVENT:
+#ifndef __EMSCRIPTEN__
+        // A page's focus says nothing about its life: the browser loop pauses on visibility.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.pause = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.resume = true;
+#endif
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) out.quit = true;
         break;

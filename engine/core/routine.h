@@ -10,7 +10,7 @@
 // when its owner is destroyed or when the owner's object is deactivated. After any wait,
 // check the handles you hold: the objects they point to may be gone.
 
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -31,8 +31,8 @@ struct RoutineControl {
 
 namespace detail {
 struct RoutineEntry {
-  std::coroutine_handle<> root;
-  std::coroutine_handle<> leaf;
+  co::coroutine_handle<> root;
+  co::coroutine_handle<> leaf;
   WaitKind wait = WaitKind::None;
   double resumeAt = 0;
   std::int64_t suspendFrame = 0;
@@ -41,29 +41,29 @@ struct RoutineEntry {
   std::shared_ptr<RoutineControl> control;
 };
 // Marks the entry as waiting; defined by the world, which knows the clock.
-void SetWait(RoutineEntry* entry, std::coroutine_handle<> leaf, WaitKind kind, double seconds);
-void SetWaitUntil(RoutineEntry* entry, std::coroutine_handle<> leaf, std::function<bool()> until);
+void SetWait(RoutineEntry* entry, co::coroutine_handle<> leaf, WaitKind kind, double seconds);
+void SetWaitUntil(RoutineEntry* entry, co::coroutine_handle<> leaf, std::function<bool()> until);
 }  // namespace detail
 
 class Routine {
  public:
   struct promise_type {
     detail::RoutineEntry* entry = nullptr;
-    std::coroutine_handle<> parent;
+    co::coroutine_handle<> parent;
     std::exception_ptr exception;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+    co::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> self) noexcept {
+      co::coroutine_handle<> await_suspend(co::coroutine_handle<promise_type> self) noexcept {
         auto& promise = self.promise();
         if (promise.parent) {
           promise.entry->leaf = promise.parent;
           return promise.parent;
         }
         if (promise.entry) promise.entry->wait = WaitKind::Done;
-        return std::noop_coroutine();
+        return co::noop_coroutine();
       }
       void await_resume() noexcept {}
     };
@@ -71,7 +71,7 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle handle) : handle_(handle) {}
@@ -96,7 +96,7 @@ class Routine {
   // `co_await OtherRoutine();` runs the other routine to its end, then goes on.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
   template <class Promise>
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> parent) {
+  co::coroutine_handle<> await_suspend(co::coroutine_handle<Promise> parent) {
     auto& child = handle_.promise();
     child.entry = parent.promise().entry;
     child.parent = parent;
@@ -131,7 +131,7 @@ struct WaitForSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   template <class Promise>
-  void await_suspend(std::coroutine_handle<Promise> h) {
+  void await_suspend(co::coroutine_handle<Promise> h) {
     detail::SetWait(h.promise().entry, h, WaitKind::Seconds, seconds);
   }
   void await_resume() const noexcept {}
@@ -142,7 +142,7 @@ struct WaitForSecondsRealtime {
   float seconds;
   bool await_ready() const noexcept { return false; }
   template <class Promise>
-  void await_suspend(std::coroutine_handle<Promise> h) {
+  void await_suspend(co::coroutine_handle<Promise> h) {
     detail::SetWait(h.promise().entry, h, WaitKind::SecondsRealtime, seconds);
   }
   void await_resume() const noexcept {}
@@ -152,7 +152,7 @@ struct WaitForSecondsRealtime {
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   template <class Promise>
-  void await_suspend(std::coroutine_handle<Promise> h) {
+  void await_suspend(co::coroutine_handle<Promise> h) {
     detail::SetWait(h.promise().entry, h, WaitKind::NextFrame, 0);
   }
   void await_resume() const noexcept {}
@@ -162,7 +162,7 @@ struct NextFrame {
 struct WaitForFixedUpdate {
   bool await_ready() const noexcept { return false; }
   template <class Promise>
-  void await_suspend(std::coroutine_handle<Promise> h) {
+  void await_suspend(co::coroutine_handle<Promise> h) {
     detail::SetWait(h.promise().entry, h, WaitKind::FixedUpdate, 0);
   }
   void await_resume() const noexcept {}
@@ -172,7 +172,7 @@ struct WaitForFixedUpdate {
 struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
   template <class Promise>
-  void await_suspend(std::coroutine_handle<Promise> h) {
+  void await_suspend(co::coroutine_handle<Promise> h) {
     detail::SetWait(h.promise().entry, h, WaitKind::EndOfFrame, 0);
   }
   void await_resume() const noexcept {}
@@ -183,7 +183,7 @@ struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const noexcept { return false; }
   template <class Promise>
-  void await_suspend(std::coroutine_handle<Promise> h) {
+  void await_suspend(co::coroutine_handle<Promise> h) {
     detail::SetWaitUntil(h.promise().entry, h, condition);
   }
   void await_resume() const noexcept {}

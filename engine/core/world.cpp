@@ -505,7 +505,7 @@ void World::Step(float seconds) {
 
 // ---- routines ----
 
-void detail::SetWait(RoutineEntry* entry, std::coroutine_handle<> leaf, WaitKind kind, double seconds) {
+void detail::SetWait(RoutineEntry* entry, co::coroutine_handle<> leaf, WaitKind kind, double seconds) {
   if (!entry) return;
   World* world = World::Current();
   entry->leaf = leaf;
@@ -517,7 +517,7 @@ void detail::SetWait(RoutineEntry* entry, std::coroutine_handle<> leaf, WaitKind
   }
 }
 
-void detail::SetWaitUntil(RoutineEntry* entry, std::coroutine_handle<> leaf, std::function<bool()> until) {
+void detail::SetWaitUntil(RoutineEntry* entry, co::coroutine_handle<> leaf, std::function<bool()> until) {
   if (!entry) return;
   World* world = World::Current();
   entry->leaf = leaf;

@@ -164,8 +164,8 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class Transform;
-  friend void detail::SetWait(detail::RoutineEntry*, std::coroutine_handle<>, WaitKind, double);
-  friend void detail::SetWaitUntil(detail::RoutineEntry*, std::coroutine_handle<>, std::function<bool()>);
+  friend void detail::SetWait(detail::RoutineEntry*, co::coroutine_handle<>, WaitKind, double);
+  friend void detail::SetWaitUntil(detail::RoutineEntry*, co::coroutine_handle<>, std::function<bool()>);
 
   struct PhaseList {
     std::vector<Component*> items;

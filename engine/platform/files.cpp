@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/platform/storage_sync.h"
+
 namespace engine {
 
 namespace {
@@ -133,6 +135,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     ::fsync(dir);
     ::close(dir);
   }
+  StorageSync::FileWritten(path);
   return true;
 }
 
@@ -166,7 +169,11 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return false;
+  StorageSync::FileWritten(path);
+  return true;
+}
 
 bool MakeFolders(const std::string& path) {
   std::error_code ignored;

@@ -1,12 +1,13 @@
 #include "engine/platform/value_map.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+
+#include "engine/core/float_text.h"
 
 namespace engine {
 
@@ -103,9 +104,8 @@ void AppendShortest(std::string& out, Float value, int precision) {
     out += "0.0";
     return;
   }
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-  std::string_view text(buffer, size_t(result.ptr - buffer));
+  const std::string scientific = ShortestScientific(std::fabs(value));
+  std::string_view text(scientific);
   size_t e = text.find('e');
   std::string digits;
   for (char c : text.substr(0, e))

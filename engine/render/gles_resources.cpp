@@ -144,14 +144,17 @@ void Resources::Upload(TextureEntry& entry, const Texture& texture) {
   glBindTexture(GL_TEXTURE_2D, entry.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool alpha = texture.format() == TextureFormat::Alpha8;
-  glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, texture.width(), texture.height(), 0, alpha ? GL_RED : GL_RGBA,
-               GL_UNSIGNED_BYTE, texture.pixels().data());
   if (alpha) {
-    // Coverage textures read as white with the byte as alpha.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    // Coverage textures read as white with the byte as alpha: luminance 255 beside each byte,
+    // which GLES3 and WebGL2 both sample that way (WebGL2 has no texture swizzle).
+    const std::vector<std::uint8_t>& coverage = texture.pixels();
+    std::vector<std::uint8_t> pairs(coverage.size() * 2, 255);
+    for (std::size_t i = 0; i < coverage.size(); ++i) pairs[i * 2 + 1] = coverage[i];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, texture.width(), texture.height(), 0, GL_LUMINANCE_ALPHA,
+                 GL_UNSIGNED_BYTE, pairs.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels().data());
   }
   const bool repeat = texture.wrapMode() == TextureWrapMode::Repeat;
   const bool point = texture.filterMode() == FilterMode::Point;

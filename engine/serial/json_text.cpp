@@ -1,8 +1,9 @@
 #include "engine/serial/json_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "engine/core/float_text.h"
 
 namespace engine::json {
 namespace {
@@ -15,9 +16,8 @@ std::string FormatShortest(T value, int precision) {
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   std::string out = std::signbit(value) ? "-" : "";
   if (value == 0) return out + "0";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::string scientific = ShortestScientific(std::fabs(value));
+  const std::string_view text(scientific);
   const std::size_t e = text.find('e');
   std::string digits;
   for (char c : text.substr(0, e)) {
