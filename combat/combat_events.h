@@ -35,6 +35,7 @@ struct OrbEvent {
 class CombatEvents : public engine::WorldSystem {
  public:
   static CombatEvents& Of(engine::World& world) { return world.GetOrAddSystem<CombatEvents>(); }
+  engine::SystemOrder order() const override { return engine::SystemOrder::State; }
   engine::Notification<const RicochetEvent&> ricochet;
   engine::Notification<const KnockOutEvent&> knockOut;
   // An orb taken by a minion's body or disc (before it goes back to its pool).
