@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/serial/json_text.h"
+
 namespace VARN::GameEventProto {
 
 namespace {
@@ -9,22 +11,7 @@ namespace {
 constexpr std::string_view kBatchOpen = "{\"events\":[";
 constexpr std::string_view kBatchClose = "]}";
 
-constexpr std::array<char, 256> MakeEscapePattern() {
-  std::array<char, 256> pattern{};
-  for (int c = 0; c < 0x20; ++c) pattern[c] = 'u';
-  pattern['\b'] = 'b';
-  pattern['\f'] = 'f';
-  pattern['\n'] = 'n';
-  pattern['\r'] = 'r';
-  pattern['\t'] = 't';
-  pattern['"'] = '"';
-  pattern['\\'] = '\\';
-  return pattern;
-}
-
 }  // namespace
-
-const Event::EscapePattern Event::_escapeQuoteRegex = MakeEscapePattern();
 
 Event::Builder::Builder(TextArg eventType, TextArg eventValue) {
   CheckNotNull(eventType);
@@ -93,30 +80,7 @@ void Event::EnsureValidEvent(const Event& event) {
   for (const auto& entry : event._longFields) refuseKnown(entry.first);
 }
 
-const Event::EscapePattern& Event::GetEscapeQuoteRegex() { return _escapeQuoteRegex; }
-
-void Event::AppendEscaped(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const EscapePattern& pattern = GetEscapeQuoteRegex();
-  const char* data = text.data();
-  std::size_t size = text.size();
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    char kind = pattern[static_cast<unsigned char>(data[i])];
-    if (kind == 0) continue;
-    out.append(data + runStart, i - runStart);
-    runStart = i + 1;
-    if (kind == 'u') {
-      unsigned char byte = static_cast<unsigned char>(data[i]);
-      char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-      out.append(escape, sizeof escape);
-    } else {
-      char escape[2] = {'\\', kind};
-      out.append(escape, sizeof escape);
-    }
-  }
-  out.append(data + runStart, size - runStart);
-}
+void Event::AppendEscaped(std::string& out, std::string_view text) { engine::json::AppendEscaped(out, text); }
 
 std::string Event::EscapeQuote(std::string_view input) {
   std::string out;

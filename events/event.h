@@ -124,26 +124,21 @@ class Event {
   // The batch text {"events":[...]} of the events in list order, no white space.
   static std::string ToJson(const std::vector<Event>& events);
   // The text as the contents of a JSON string: quotation mark, backslash and control characters
-  // escaped (\n \r \t \b \f, others \u00XX); every other byte, UTF-8 included, copied as is.
+  // escaped (\n \r \t \b \f, others \u00XX), ill-formed UTF-8 replaced by U+FFFD; every other
+  // byte, well-formed UTF-8 included, copied as is. Field names are written the same way.
   static std::string EscapeQuote(std::string_view input);
 
   bool operator==(const Event& other) const = default;
 
  private:
-  // Per byte: 0 copies it, 'u' writes \u00XX, any other character c writes a backslash and c.
-  using EscapePattern = std::array<char, 256>;
-
   Event(StringFieldMap stringFields, BooleanFieldMap booleanFields, LongFieldMap longFields);
 
   static std::string ToJson(const Event& event);
   static void AppendJson(std::string& out, const Event& event);
   static void AppendEscaped(std::string& out, std::string_view text);
   static std::size_t EncodedSizeHint(const Event& event);
-  static const EscapePattern& GetEscapeQuoteRegex();
   static void CheckNotNull(TextArg o);
   static void EnsureValidEvent(const Event& event);
-
-  static const EscapePattern _escapeQuoteRegex;
 
   StringFieldMap _stringFields;
   BooleanFieldMap _booleanFields;

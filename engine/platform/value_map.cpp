@@ -1,5 +1,8 @@
 #include "engine/platform/value_map.h"
 
+#include "engine/serial/json_text.h"
+
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -142,31 +145,7 @@ void AppendShortest(std::string& out, Float value, int precision) {
 void ValueText::AppendSingle(std::string& out, float value) { AppendShortest(out, value, 9); }
 void ValueText::AppendDouble(std::string& out, double value) { AppendShortest(out, value, 15); }
 
-void ValueText::AppendString(std::string& out, std::string_view text) {
-  static const char* hex = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (u < 0x20) {
-          out += "\\u00";
-          out += hex[u >> 4];
-          out += hex[u & 15];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
+void ValueText::AppendString(std::string& out, std::string_view text) { json::AppendString(out, text); }
 
 namespace {
 void AppendMap(std::string& out, const ValueMap& map) {

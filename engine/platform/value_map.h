@@ -96,9 +96,9 @@ namespace ValueText {
 // Integers in decimal; floats in the shortest form that reads back to the same value, with
 // ".0" when that form has neither a point nor an exponent (12 → 12.0), exponent form
 // ("1E+20", "1E-05") beyond 9 digits (15 for doubles) or below 1e-4, and "NaN", "Infinity",
-// "-Infinity" as JSON strings; texts
-// as JSON strings with the quotation mark, backslash and control characters escaped; null;
-// nested maps as nested objects.
+// "-Infinity" as JSON strings; texts as JSON strings (engine/serial/json_text.h: the quotation
+// mark, backslash and control characters escaped, ill-formed UTF-8 as U+FFFD); null; nested maps
+// as nested objects.
 std::string Serialize(const ValueMap& map);
 void AppendValue(std::string& out, const BoxedValue& value);
 void AppendString(std::string& out, std::string_view text);

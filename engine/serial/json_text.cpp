@@ -1,12 +1,32 @@
 #include "engine/serial/json_text.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/core/float_text.h"
+#include "engine/serial/utf8.h"
 
 namespace engine::json {
 namespace {
+
+// Per byte: 0 copies it, 'h' starts or continues a multi-byte sequence, 'u' writes \u00XX, any
+// other character c writes a backslash and c.
+constexpr std::array<char, 256> MakeEscapes() {
+  std::array<char, 256> kinds{};
+  for (int c = 0; c < 0x20; ++c) kinds[c] = 'u';
+  for (int c = 0x80; c < 0x100; ++c) kinds[c] = 'h';
+  kinds['\b'] = 'b';
+  kinds['\f'] = 'f';
+  kinds['\n'] = 'n';
+  kinds['\r'] = 'r';
+  kinds['\t'] = 't';
+  kinds['"'] = '"';
+  kinds['\\'] = '\\';
+  return kinds;
+}
+constexpr std::array<char, 256> kEscapes = MakeEscapes();
 
 // Lays out shortest round-trip digits as the platform's general format does: fixed notation
 // unless the decimal point lies past max(digits, round-trip precision) or more than 3 zeros after it.
@@ -48,28 +68,50 @@ std::string FormatShortest(T value, int precision) {
 
 }  // namespace
 
-void AppendString(std::string& out, std::string_view text) {
-  static const char* hex = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (u < 0x20 || u == 0x7F) {
-          out += "\\u00";
-          out += hex[u >> 4];
-          out += hex[u & 0xF];
-        } else {
-          out += c;
-        }
+void AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  std::size_t runStart = 0;  // bytes copied as they are, in one append per run
+  std::size_t i = 0;
+  while (i < size) {
+    const char kind = kEscapes[static_cast<unsigned char>(data[i])];
+    if (kind == 0) {
+      ++i;
+      continue;
     }
+    if (kind == 'h') {  // a byte of a multi-byte sequence: kept when the sequence is well formed
+      std::size_t invalid = 0;
+      const std::size_t length = utf8::SequenceAt(text, i, invalid);
+      if (length != 0) {
+        i += length;
+        continue;
+      }
+      out.append(data + runStart, i - runStart);
+      out.append("\xEF\xBF\xBD", 3);
+      i += invalid;
+      runStart = i;
+      continue;
+    }
+    out.append(data + runStart, i - runStart);
+    if (kind == 'u') {
+      const auto byte = static_cast<unsigned char>(data[i]);
+      const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+      out.append(escape, sizeof escape);
+    } else {
+      const char escape[2] = {'\\', kind};
+      out.append(escape, sizeof escape);
+    }
+    runStart = ++i;
   }
-  out += '"';
+  out.append(data + runStart, size - runStart);
+}
+
+void AppendString(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
+  out.push_back('"');
+  AppendEscaped(out, text);
+  out.push_back('"');
 }
 
 std::string FormatSingle(float value) { return FormatShortest(value, 9); }

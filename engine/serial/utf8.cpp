@@ -38,6 +38,10 @@ std::size_t SequenceLength(std::string_view s, std::size_t pos, std::size_t& inv
 
 }  // namespace
 
+std::size_t SequenceAt(std::string_view text, std::size_t pos, std::size_t& invalidLength) {
+  return SequenceLength(text, pos, invalidLength);
+}
+
 bool IsValid(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/serial/utf8.h"
 #include "events/event_interceptor.h"
 
 using VARN::GameEventProto::BooleanFieldMap;
@@ -79,7 +80,8 @@ TEST(EventJson, EscapeQuoteWritesValidJsonStringContents) {
   EXPECT_EQ(Event::EscapeQuote("\x7f caf\xc3\xa9"), "\x7f caf\xc3\xa9");
 }
 
-// Whatever the text, a JSON parser reads back exactly the name and value that were put.
+// Whatever the text, a JSON parser reads back exactly the name and value that were put, with
+// ill-formed UTF-8 read back as U+FFFD.
 TEST(EventJson, AnyTextDecodesToExactlyWhatWasPut) {
   const std::vector<std::string> texts = {
       "line one\nline two",
@@ -91,6 +93,7 @@ TEST(EventJson, AnyTextDecodesToExactlyWhatWasPut) {
       "na\xc3\xafve \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
       R"({"level":3,"level_max_obstacle":10})",
       "",
+      "cut \xe6\x97 short, stray \x80, \xff",
   };
   for (const std::string& text : texts) {
     Event event = Event::Builder("t", text).Put(text + "#name", true).Put("other", text).Build();
@@ -99,9 +102,10 @@ TEST(EventJson, AnyTextDecodesToExactlyWhatWasPut) {
     ASSERT_NO_THROW(parsed = nlohmann::ordered_json::parse(body)) << body;
     ASSERT_EQ(parsed["events"].size(), 2u);
     const auto& decoded = parsed["events"][1];
-    EXPECT_EQ(decoded["value"].get<std::string>(), text);
-    EXPECT_EQ(decoded["other"].get<std::string>(), text);
-    EXPECT_EQ(decoded[text + "#name"].get<bool>(), true);
+    const std::string read = engine::utf8::Repair(text);
+    EXPECT_EQ(decoded["value"].get<std::string>(), read);
+    EXPECT_EQ(decoded["other"].get<std::string>(), read);
+    EXPECT_EQ(decoded[read + "#name"].get<bool>(), true);
     EXPECT_EQ(decoded.size(), 4u);
   }
 }

@@ -88,7 +88,7 @@ TEST_F(InspectFile, DictionaryDumpNamesEachBoxedType) {
   ASSERT_EQ(Inspect(path), 0) << err;
   EXPECT_EQ(out,
             "{\"dict\":[[\"n\",\"Null\",null],[\"b\",\"Boolean\",true],[\"l\",\"Int64\",-5],[\"d\",\"Double\",1.5],"
-            "[\"f\",\"Single\",1E+20],[\"s\",\"String\",\"a\\\"b\\\\c\\nd\\u0001\\u007f\xC3\xA9\"]]}\n");
+            "[\"f\",\"Single\",1E+20],[\"s\",\"String\",\"a\\\"b\\\\c\\nd\\u0001\x7f\xC3\xA9\"]]}\n");
 }
 
 TEST_F(InspectFile, NullEventsAndNullMapsAreShownAsNull) {
