@@ -1,12 +1,17 @@
 #include "events/game_event_sender.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <ctime>
+#include <random>
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/network.h"
+#include "engine/platform/persistence.h"
 #include "engine/platform/sdk_hooks.h"
 #include "events/advertising_id_utils.h"
 #include "events/game_event_infos.h"
@@ -25,8 +30,12 @@ engine::Ref<GameEventSender> GameEventSender::_instance;
 
 namespace {
 
-// Statuses after which the same batch may succeed later.
-bool IsRetryable(long status) { return status == 0 || status == 408 || status == 429 || status >= 500; }
+// Statuses after which the same batch may succeed later. A redirect that was not followed
+// (another host, or one that would turn the POST into a GET) keeps the batch too.
+bool IsRetryable(long status) {
+  return status == 0 || status == 408 || status == 429 || (status >= 300 && status < 400) || status >= 500;
+}
+
 
 std::int64_t MillisecondsSinceEpoch() {
   using namespace std::chrono;
@@ -67,7 +76,13 @@ void GameEventSender::OnDestroy() {
 }
 
 void GameEventSender::InternalSetup() {
-  _settings = GameEventSettings::Load(VARNEventConfigConst::VARNEventSettingsAssetName);
+  try {
+    _settings = GameEventSettings::Load(VARNEventConfigConst::VARNEventSettingsAssetName);
+  } catch (const std::exception& error) {
+    // Events are still kept (and stored) so that they leave once an endpoint is known.
+    engine::Log::Warning(std::string("[GameEventSender] ") + error.what() + "; events are kept but not sent");
+    _settings = GameEventSettings{};
+  }
   if (!_sendingEnabled) {
     _setUp = true;
     return;
@@ -75,12 +90,17 @@ void GameEventSender::InternalSetup() {
   _installationIdProvider = std::make_unique<InstallationIdProvider>();
   _installationId = _installationIdProvider->GetInstallationId();
   _eventStorage = std::make_unique<GameEventStorage>();
-  _persistedEvents = _eventStorage->GetSavedEvents();
+  // Without persistence the file belongs to another run (or cannot be written): not read, so its
+  // events are not sent twice.
+  _persistedEvents = engine::Persistence::Enabled() ? _eventStorage->GetSavedEvents() : std::vector<Event>{};
   if (_persistedEvents.size() > size_t(MaximumNumberOfEventsPersisted))
     _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.end() - MaximumNumberOfEventsPersisted);
-  _pendingEvents.clear();
   _setUp = true;
-  InitAppsFlyer();
+  try {
+    InitAppsFlyer();
+  } catch (const std::exception& error) {
+    engine::Log::Warning(std::string("[GameEventSender] ") + error.what() + "; the attribution SDK is not started");
+  }
   SendAdvertisingIdentifier();
   SendAppIds();
 }
@@ -139,13 +159,8 @@ void GameEventSender::InternalSendEvent(Event::Builder& builder) {
   const bool online = IsNetworkReachable();
   EnrichEventBuilder(builder, online);
   for (auto& interceptor : _interceptors) interceptor->Intercept(builder);
-  Event event = builder.Build();
-  if (online) {
-    _pendingEvents.push_back(std::move(event));
-    ScheduleSendJob();
-  } else {
-    PersistEvent(std::move(event));
-  }
+  PersistEvent(builder.Build());
+  if (online) ScheduleSendJob();
 }
 
 void GameEventSender::EnrichEventBuilder(Event::Builder& builder, bool online) {
@@ -157,46 +172,54 @@ void GameEventSender::EnrichEventBuilder(Event::Builder& builder, bool online) {
 }
 
 void GameEventSender::PersistEvent(Event event) {
-  if (_persistedEvents.size() >= size_t(MaximumNumberOfEventsPersisted)) _persistedEvents.erase(_persistedEvents.begin());
+  if (_persistedEvents.size() >= size_t(MaximumNumberOfEventsPersisted)) {
+    RemoveFront(_persistedEvents.size() - size_t(MaximumNumberOfEventsPersisted) + 1);
+    ++_dropped;
+    // Warned at the 1st, 2nd, 4th, 8th... drop: the count is told without a line per event.
+    if ((_dropped & (_dropped - 1)) == 0)
+      engine::Log::Warning("[GameEventSender] " + std::to_string(_dropped) +
+                           " of the oldest unsent events dropped this run: at most " +
+                           std::to_string(MaximumNumberOfEventsPersisted) + " are kept");
+  }
   _persistedEvents.push_back(std::move(event));
+  _storeDirty = true;
   SaveStoredEvents();
+}
+
+void GameEventSender::RemoveFront(std::size_t count) {
+  count = std::min(count, _persistedEvents.size());
+  _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.begin() + std::ptrdiff_t(count));
+  _inFlightCount -= std::min(_inFlightCount, count);
 }
 
 void GameEventSender::SaveStoredEvents() {
-  if (!_eventStorage) return;
-  std::vector<Event> onDisk;
-  const std::vector<Event>* list = &_persistedEvents;
-  if (_fileHoldsInFlight) {
-    onDisk = _inFlight;
-    onDisk.insert(onDisk.end(), _persistedEvents.begin(), _persistedEvents.end());
-    list = &onDisk;
-  }
+  if (!_eventStorage || !_storeDirty) return;
+  // Persistence off (said once at start): the list lives in memory for this run.
+  if (!engine::Persistence::Enabled()) return;
   try {
-    _eventStorage->SaveEvents(*list);
+    _eventStorage->SaveEvents(_persistedEvents);
+    _storeDirty = false;
+    if (_storeWarned) engine::Log::Info("[GameEventSender] pending events written again");
+    _storeWarned = false;
   } catch (const std::exception& error) {
-    // The events stay in memory and leave with the next batch.
-    engine::Log::Warning(std::string("[GameEventSender] pending events not written: ") + error.what());
+    // The events stay in memory; every later change (and the quit) tries again.
+    if (!_storeWarned)
+      engine::Log::Warning(std::string(error.what()) + "; the pending events are kept in memory");
+    _storeWarned = true;
   }
 }
 
-void GameEventSender::StoreQueuedEvents(bool rewrite) {
-  if (_pendingEvents.empty() && !rewrite) return;
-  for (auto& event : _pendingEvents) {
-    if (_persistedEvents.size() >= size_t(MaximumNumberOfEventsPersisted)) _persistedEvents.erase(_persistedEvents.begin());
-    _persistedEvents.push_back(std::move(event));
-  }
-  _pendingEvents.clear();
-  SaveStoredEvents();
+double GameEventSender::Now() const {
+  if (_clock) return _clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void GameEventSender::RestoreToStored(std::vector<Event> events) {
-  events.insert(events.end(), std::make_move_iterator(_persistedEvents.begin()),
-                std::make_move_iterator(_persistedEvents.end()));
-  if (events.size() > size_t(MaximumNumberOfEventsPersisted))
-    events.erase(events.begin(), events.end() - MaximumNumberOfEventsPersisted);
-  _persistedEvents = std::move(events);
-  SaveStoredEvents();
+bool GameEventSender::readyToSend() const {
+  return _setUp && !_postInFlight && !_persistedEvents.empty() && Now() >= _nextAttemptAt &&
+         !_settings.EventEndPoint().empty() && IsNetworkReachable();
 }
+
+double GameEventSender::retryDelayLeft() const { return std::max(0.0, _nextAttemptAt - Now()); }
 
 void GameEventSender::ScheduleSendJob() {
   if (_sendJobCoroutine.running()) StopCoroutine(_sendJobCoroutine);
@@ -206,58 +229,108 @@ void GameEventSender::ScheduleSendJob() {
 engine::Routine GameEventSender::SendJob() {
   co_await engine::WaitForSeconds{SendJobDebounceTime};
   if (_postInFlight) co_await engine::WaitUntil{[this] { return !_postInFlight; }};
-  if (!IsNetworkReachable()) {
-    StoreQueuedEvents(false);
-    _sendJobCoroutine = {};
-    co_return;
-  }
-  std::vector<Event> batch = std::move(_pendingEvents);
-  _pendingEvents.clear();
-  if (!_persistedEvents.empty()) {
-    batch.insert(batch.end(), std::make_move_iterator(_persistedEvents.begin()),
-                 std::make_move_iterator(_persistedEvents.end()));
-    _persistedEvents.clear();
-    SaveStoredEvents();
-  }
-  if (batch.empty()) {
-    _sendJobCoroutine = {};
-    co_return;
-  }
-  std::string body = Event::ToJson(batch);
-  if (IsEditor() || IsDevelopmentBuild())
-    engine::Log::Info("[GameEventSender] send batch of: " + std::to_string(batch.size()) + " events.");
-  _inFlight = std::move(batch);
-  _postInFlight = true;
-  // The request lives until the routine has called back, so its status can be read there.
-  auto request = std::make_shared<engine::WebRequest*>(nullptr);
-  StartCoroutine(Query::POST(
-      _settings.EventEndPoint(), std::move(body), _settings.XAppKey(),
-      [this, request](const Result& result) {
-        const long status = *request ? (*request)->responseCode() : 0;
-        *request = nullptr;
-        OnPostFinished(result, status);
-      },
-      [request](engine::WebRequest& sent) { *request = &sent; }));
   _sendJobCoroutine = {};
+  // Held back by a back-off, or offline: Update sends the backlog when it may.
+  StartPost();
 }
 
-void GameEventSender::OnPostFinished(const Result& result, long status) {
-  std::vector<Event> batch = std::move(_inFlight);
-  _inFlight.clear();
+void GameEventSender::Update() {
+  // The backlog leaves on its own: after a back-off, after the network returns, and batch after
+  // batch while more than one batch is stored.
+  if (_postInFlight || _sendJobCoroutine.running() || _persistedEvents.empty()) return;
+  StartPost();
+}
+
+bool GameEventSender::StartPost() {
+  if (!_setUp || _postInFlight || _persistedEvents.empty()) return false;
+  if (Now() < _nextAttemptAt || !IsNetworkReachable()) return false;
+  const std::string& endpoint = _settings.EventEndPoint();
+  if (endpoint.empty()) {
+    if (!_noEndpointWarned) engine::Log::Warning("[GameEventSender] No events endpoint is set; events are kept, not sent");
+    _noEndpointWarned = true;
+    return false;
+  }
+  // Nothing leaves that the file does not hold (when the file can be written at all).
+  SaveStoredEvents();
+  std::size_t count = std::min(_persistedEvents.size(), std::size_t(std::max(1, _batchLimit)));
+  std::vector<Event> batch(_persistedEvents.begin(), _persistedEvents.begin() + std::ptrdiff_t(count));
+  std::string body = Event::ToJson(batch);
+  while (batch.size() > 1 && body.size() > MaximumBatchBytes) {
+    batch.erase(batch.begin() + std::ptrdiff_t((batch.size() + 1) / 2), batch.end());
+    body = Event::ToJson(batch);
+  }
+  _inFlightCount = batch.size();
+  if (IsEditor() || IsDevelopmentBuild())
+    engine::Log::Info("[GameEventSender] send batch of: " + std::to_string(batch.size()) + " events.");
+  _postInFlight = true;
+  const long timeout = _settings.RequestTimeoutSeconds;
+  // The request lives until the routine has called back, so its answer can be read there.
+  auto request = std::make_shared<engine::WebRequest*>(nullptr);
+  StartCoroutine(Query::POST(
+      endpoint, std::move(body), _settings.XAppKey(),
+      [this, request](const Result& result) {
+        long status = 0;
+        double retryAfter = -1;
+        if (engine::WebRequest* answered = *request) {
+          status = answered->responseCode();
+          retryAfter = answered->retryAfterSeconds();
+        }
+        *request = nullptr;
+        OnPostFinished(result, status, retryAfter);
+      },
+      [request, timeout](engine::WebRequest& sent) {
+        sent.SetTimeout(timeout);
+        *request = &sent;
+      }));
+  return true;
+}
+
+void GameEventSender::HoldBack(double retryAfter) {
+  ++_failures;
+  const double ceiling = std::min(LongestRetryDelay, FirstRetryDelay * std::pow(2.0, std::min(_failures - 1, 20)));
+  // Jitter spreads the retries of many devices: between half and all of the delay.
+  static std::mt19937 jitter{std::random_device{}()};
+  double delay = ceiling * std::uniform_real_distribution<double>(0.5, 1.0)(jitter);
+  if (retryAfter >= 0) delay = std::max(delay, std::min(retryAfter, LongestRetryAfter));
+  _nextAttemptAt = Now() + delay;
+}
+
+void GameEventSender::OnPostFinished(const Result& result, long status, double retryAfter) {
   _postInFlight = false;
-  const bool fileHeldBatch = _fileHoldsInFlight;
-  _fileHoldsInFlight = false;
+  const std::size_t sent = _inFlightCount;
+  _inFlightCount = 0;
   if (result.IsSuccess()) {
-    if (fileHeldBatch) SaveStoredEvents();
+    RemoveFront(sent);
+    _storeDirty = true;
+    SaveStoredEvents();
+    _failures = 0;
+    _nextAttemptAt = 0;
+    _batchLimit = MaximumEventsPerBatch;
+    if (_postWarned) engine::Log::Info("[GameEventSender] The events endpoint takes events again");
+    _postWarned = false;
+    return;
+  }
+  if (status == 413 && sent > 1) {
+    // Too large for the endpoint: the next attempts carry half as many, at once.
+    _batchLimit = int(std::max<std::size_t>(1, sent / 2));
     return;
   }
   if (IsRetryable(status)) {
-    RestoreToStored(std::move(batch));
+    HoldBack(retryAfter);
+    if (!_postWarned) {
+      const std::string fault = status == 0 ? "could not be reached: " + result.ErrorString().value_or("no answer")
+                                            : "answered " + result.ErrorString().value_or(std::to_string(status));
+      engine::Log::Warning("[GameEventSender] The events endpoint " + fault + "; " +
+                           std::to_string(_persistedEvents.size()) + " events are kept and retried with a back-off");
+    }
+    _postWarned = true;
     return;
   }
-  engine::Log::Warning("[GameEventSender] The events endpoint refused a batch of " + std::to_string(batch.size()) +
+  engine::Log::Warning("[GameEventSender] The events endpoint refused a batch of " + std::to_string(sent) +
                        " events with HTTP status " + std::to_string(status) + "; the batch is dropped");
-  if (fileHeldBatch) SaveStoredEvents();
+  RemoveFront(sent);
+  _storeDirty = true;
+  SaveStoredEvents();
 }
 
 void GameEventSender::OnApplicationPause(bool paused) {
@@ -268,11 +341,7 @@ void GameEventSender::OnApplicationQuit() { StoreForShutdown(); }
 
 void GameEventSender::StoreForShutdown() {
   if (!_setUp) return;
-  // The batch in flight may never be answered if the process is killed now: keep it on disk
-  // until its outcome is known.
-  const bool keepInFlight = _postInFlight && !_fileHoldsInFlight;
-  if (_postInFlight) _fileHoldsInFlight = true;
-  StoreQueuedEvents(keepInFlight);
+  SaveStoredEvents();
 }
 
 bool GameEventSender::IsNetworkReachable() {

@@ -1,17 +1,28 @@
 #pragma once
 // The one component through which the game reports analytics events. Each event is enriched
 // (installation id, time stamp, connectivity, vendor and attribution ids), passed to the
-// interceptors, then queued in memory while the device is online or stored in the
-// pending-events file while offline. A send job 1.5 seconds of game time after the last online
-// event posts everything queued and stored as one batch.
+// interceptors and written ahead to the pending-events file, online or not: the stored list
+// holds every event the endpoint has not yet taken, oldest first, and the file mirrors it
+// before any of it leaves, so a kill at any moment loses nothing (a batch whose answer never
+// arrived is sent again: at least once, never dropped). At most 500 are kept; beyond that the
+// oldest go, with a warning giving the count.
 //
-// Delivery: at most one POST is in flight. A batch that fails in transport or is answered 408,
-// 429 or 5xx goes back to the stored list (ahead of newer stored events, within the 500 limit)
-// and leaves with the next job; any other 4xx answer drops it with a warning. When the
-// application is paused or quits, or a job finds the network unreachable, the events queued in
-// memory move to the stored list and the file.
+// Delivery: a send job 1.5 seconds of game time after the last online event posts the oldest
+// stored events, at most 100 of them (and about 512 KB) per POST; a backlog also leaves on its
+// own once the network is reachable and any back-off has passed. At most one POST is in flight.
+// An event leaves the list when the endpoint accepts its batch (2xx) or refuses it for good
+// (4xx other than 408, 413 and 429, with a warning). A 413 splits the batch in halves. After a
+// transport failure, a 408, 429, 3xx or 5xx the batch stays and the next attempt waits an
+// exponential back-off with jitter (about 1 s, doubling up to 5 minutes; a Retry-After answer
+// is honoured), reset by a success; the first failure of a run of them is warned, naming the
+// fault. A whole POST has a time limit (the settings' RequestTimeoutSeconds, 30 by default).
+//
+// Set-up never throws: settings, files or the attribution SDK that cannot be used are warned
+// once each and the sender runs on in memory; without an endpoint it stores and does not post.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +46,11 @@ class GameEventSender : public engine::Component, public IGameEventSender {
  public:
   static constexpr int MaximumNumberOfEventsPersisted = 500;
   static constexpr float SendJobDebounceTime = 1.5f;  // seconds of game time
+  static constexpr int MaximumEventsPerBatch = 100;
+  static constexpr std::size_t MaximumBatchBytes = 512u * 1024u;
+  static constexpr double FirstRetryDelay = 1.0;    // seconds of real time
+  static constexpr double LongestRetryDelay = 300.0;
+  static constexpr double LongestRetryAfter = 3600.0;  // a longer Retry-After is held to this
 
   // Keys of the typed events' values and of "app_ids".
   static constexpr const char* valueMaxLevelApp = "max_level_app";
@@ -96,35 +112,47 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   void SendAdDisplayed() override;
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
   // State, for tools and tests.
   const GameEventSettings& InternalGameEventSettings() const { return _settings; }
+  // Every event the endpoint has not yet taken, oldest first (the batch in flight at its front).
   const std::vector<Event>& persistedEvents() const { return _persistedEvents; }
-  const std::vector<Event>& pendingEvents() const { return _pendingEvents; }
+  // True when the stored list differs from the file because a write failed or is owed.
+  bool storeBehind() const { return _storeDirty; }
   bool sendJobWaiting() const { return _sendJobCoroutine.running(); }
   bool postInFlight() const { return _postInFlight; }
   std::int32_t levelId() const { return _levelId; }
+  // True when stored events would leave now (reachable, an endpoint, no back-off, none in flight).
+  bool readyToSend() const;
+  // Seconds of real time until the next attempt may leave (0 when none is held back).
+  double retryDelayLeft() const;
+  int consecutiveFailures() const { return _failures; }
+  // The real-time clock that paces retries (seconds); tests give their own.
+  void SetClock(std::function<double()> clock) { _clock = std::move(clock); }
 
  private:
   void InternalSetup();
   void InternalSendEvent(Event::Builder& builder);
   void EnrichEventBuilder(Event::Builder& builder, bool online);
+  // Appends to the stored list (dropping the oldest beyond 500) and rewrites the file.
   void PersistEvent(Event event);
   void ScheduleSendJob();
   engine::Routine SendJob();
-  // `status` is the HTTP status of the answer, 0 when none arrived.
-  void OnPostFinished(const VARN::GameEventProto::Result& result, long status);
-  // Moves the events queued in memory to the stored list and rewrites the file when any moved
-  // or `rewrite` is set.
-  void StoreQueuedEvents(bool rewrite);
-  // Pause or quit: queued events (and the batch in flight) go to the file.
+  // Posts the oldest stored events when nothing holds them back; true when a POST left.
+  bool StartPost();
+  // `status` is the HTTP status of the answer (0 when none arrived), `retryAfter` the seconds
+  // of a Retry-After answer (negative when none).
+  void OnPostFinished(const VARN::GameEventProto::Result& result, long status, double retryAfter);
+  void RemoveFront(std::size_t count);
+  void HoldBack(double retryAfter);
+  // Pause or quit: a store still owed to the file is written now.
   void StoreForShutdown();
-  // Puts `events` ahead of the stored list, keeping the newest 500.
-  void RestoreToStored(std::vector<Event> events);
   void SaveStoredEvents();
+  double Now() const;
   static bool IsNetworkReachable();
   static bool IsDevelopmentBuild();
   static bool IsEditor();
@@ -143,7 +171,6 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   std::unique_ptr<VARN::GameEventProto::InstallationIdProvider> _installationIdProvider;
   std::unique_ptr<VARN::GameEventProto::GameEventStorage> _eventStorage;
   std::vector<Event> _persistedEvents;
-  std::vector<Event> _pendingEvents;
   engine::Coroutine _sendJobCoroutine;
   std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
   ProtoDataManager* _protoDataManager = nullptr;
@@ -152,8 +179,16 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   bool _setUp = false;       // installation id and storage exist
   bool _sendingEnabled = true;
   bool _postInFlight = false;
-  std::vector<Event> _inFlight;  // the batch of the POST in flight
-  bool _fileHoldsInFlight = false;
+  std::size_t _inFlightCount = 0;  // events at the front of the stored list that are in flight
+  int _batchLimit = MaximumEventsPerBatch;  // lowered by 413 answers, reset by a success
+  bool _storeDirty = false;   // the file lags the stored list
+  bool _storeWarned = false;  // a failed write was warned; quiet until one succeeds
+  bool _postWarned = false;   // a failed POST was warned; quiet until one succeeds
+  bool _noEndpointWarned = false;
+  std::int64_t _dropped = 0;  // events dropped by the 500 cap this run
+  int _failures = 0;          // failed attempts in a row
+  double _nextAttemptAt = 0;  // real-time seconds before which no POST leaves
+  std::function<double()> _clock;
 };
 
 }  // namespace discarena

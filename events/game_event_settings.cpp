@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/platform/files.h"
 #include "engine/platform/resources.h"
 
 namespace discarena {
@@ -21,6 +22,8 @@ std::string Text(const nlohmann::json& object, const char* key, const std::strin
 }  // namespace
 
 GameEventSettings GameEventSettings::Parse(const std::string& jsonText, const std::string& source) {
+  if (std::string fault = engine::JsonNestingFault(jsonText); !fault.empty())
+    throw std::runtime_error("settings asset " + source + ": " + fault);
   nlohmann::json document = nlohmann::json::parse(jsonText, nullptr, false);
   if (document.is_discarded()) throw std::runtime_error("settings asset " + source + ": not valid JSON");
   if (!document.is_object()) throw std::runtime_error("settings asset " + source + ": not a JSON object");
@@ -36,6 +39,11 @@ GameEventSettings GameEventSettings::Parse(const std::string& jsonText, const st
   settings.EndPointUrlForDevelopment = Text(document, "EndPointUrlForDevelopment", source);
   settings.EndPointUrlForProduction = Text(document, "EndPointUrlForProduction", source);
   settings.PrototypeKey = Text(document, "PrototypeKey", source);
+  if (auto timeout = document.find("RequestTimeoutSeconds"); timeout != document.end() && !timeout->is_null()) {
+    if (!timeout->is_number_integer() || timeout->get<std::int64_t>() < 1 || timeout->get<std::int64_t>() > 600)
+      throw std::runtime_error("settings asset " + source + ": RequestTimeoutSeconds must be a whole number from 1 to 600");
+    settings.RequestTimeoutSeconds = int(timeout->get<std::int64_t>());
+  }
   settings.AndroidXAppKey = Text(document, "AndroidXAppKey", source);
   settings.iOSXAppKey = Text(document, "iOSXAppKey", source);
   return settings;

@@ -35,6 +35,8 @@ class GameEventSettings {
   std::string EndPointUrlForDevelopment;
   std::string EndPointUrlForProduction;
   std::string PrototypeKey;
+  // Seconds a whole POST may take, redirects included ("RequestTimeoutSeconds", 1 to 600).
+  int RequestTimeoutSeconds = 30;
 
  private:
   std::string AndroidXAppKey;

@@ -41,10 +41,16 @@ std::string GameEventStorage::EventStorageFilePath() {
 
 std::vector<Event> GameEventStorage::GetSavedEvents() {
   const std::string path = EventStorageFilePath();
-  if (!engine::FileExists(path)) return {};
-  const auto bytes = engine::ReadFile(path);
+  std::string why;
+  const auto bytes = engine::ReadFile(path, &why);
   if (!bytes) {
-    SetAside(path, "it cannot be read");
+    if (why == "not found") return {};
+    if (why == "is a directory" || why == "is not a regular file") {
+      // Not a file of ours to move; the writes that follow fail and say so.
+      engine::Log::Warning("[GameEventStorage] Pending-events file " + path + " " + why + "; starting with no pending events");
+      return {};
+    }
+    SetAside(path, why);
     return {};
   }
   std::vector<engine::EventFields> stored;

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
+#include "engine/platform/persistence.h"
 #include "engine/serial/nrbf_layouts.h"
 
 namespace VARN::GameEventProto {
@@ -34,6 +35,10 @@ std::string NewGuidText() {
   return text;
 }
 
+namespace {
+constexpr std::size_t kMaxBytes = 4096;
+}
+
 std::string InstallationIdProvider::InstallationIdFilePath() {
   return engine::DataFolder::Path() + "/game_event_iid.dat";
 }
@@ -42,25 +47,30 @@ InstallationIdProvider::InstallationIdProvider() : _installationId(GetOrGenerate
 
 std::string InstallationIdProvider::GetOrGenerateInstallationId() {
   const std::string path = InstallationIdFilePath();
-  if (engine::FileExists(path)) {
-    std::string why = "it cannot be read";
-    if (const auto bytes = engine::ReadFile(path)) {
+  std::string why;
+  const auto bytes = engine::ReadFile(path, &why, kMaxBytes);
+  if (bytes || why != "not found") {
+    if (bytes) {
       try {
         return engine::ReadStringRoot({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
       } catch (const std::exception& error) {
         why = error.what();
       }
     }
-    const std::string moved = engine::SetFileAside(path);
+    const std::string moved = engine::Persistence::Enabled() ? engine::SetFileAside(path) : std::string();
     engine::Log::Warning("[GameEventSender] Installation-id file " + path + " is unreadable (" + why + "); " +
                          (moved.empty() ? std::string("it could not be moved aside") : "kept as " + moved) +
                          "; a new installation id is created");
   }
   std::string id = NewGuidText();
-  const engine::Bytes bytes = engine::WriteStringRoot(id);
+  // Persistence off (said once at start): the id lasts for this run.
+  if (!engine::Persistence::Enabled()) return id;
+  const engine::Bytes stream = engine::WriteStringRoot(id);
   std::string error;
-  if (!engine::WriteFileAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) {
-    throw std::runtime_error("[GameEventSender] Could not write the installation-id file " + path + ": " + error);
+  if (!engine::WriteFileAtomic(path, {reinterpret_cast<const char*>(stream.data()), stream.size()}, &error)) {
+    // The events still need an id; the next start tries to store one again.
+    engine::Log::Warning("[GameEventSender] Could not write the installation-id file " + path + ": " + error +
+                         "; the installation id lasts for this run only");
   }
   return id;
 }

@@ -21,7 +21,8 @@ class InstallationIdProvider {
   // The stored string when the file holds one. A missing file, or one that cannot be read or
   // whose root is not a string (the bad file is renamed aside with a warning), gives a new
   // random version-4 GUID in lowercase 8-4-4-4-12 form, written to the file (60 bytes) through
-  // a temporary file and a rename. Throws std::runtime_error when the new file cannot be written.
+  // a temporary file and a rename. When the new file cannot be written (or persistence is off)
+  // the id lasts for this run only, with a warning for a failed write.
   static std::string GetOrGenerateInstallationId();
 
   const std::string _installationId;

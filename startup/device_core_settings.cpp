@@ -36,6 +36,8 @@ CoreSettings FromJson(const nlohmann::json& document, const std::string& source)
 CoreSettings CoreSettings::Load() { return FromJson(engine::Resources::LoadSettings("CoreSettings"), "CoreSettings"); }
 
 CoreSettings CoreSettings::Parse(const std::string& jsonText, const std::string& source) {
+  if (std::string fault = engine::JsonNestingFault(jsonText); !fault.empty())
+    throw std::runtime_error("settings asset " + source + ": " + fault);
   nlohmann::json document = nlohmann::json::parse(jsonText, nullptr, false);
   if (document.is_discarded()) throw std::runtime_error("settings asset " + source + ": not valid JSON");
   return FromJson(document, source);

@@ -6,6 +6,7 @@
 #include "engine/core/precondition.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
+#include "engine/platform/persistence.h"
 #include "engine/serial/nrbf_layouts.h"
 #include "stats/coroutine_launcher.h"
 
@@ -87,7 +88,7 @@ void ProtoDataStorageFile::LoadDictionary() {
   _dataDictionary.Clear();
   if (!engine::FileExists(path)) return;
   std::string why;
-  if (auto bytes = engine::ReadFile(path)) {
+  if (auto bytes = engine::ReadFile(path, &why)) {
     try {
       auto data = reinterpret_cast<const std::uint8_t*>(bytes->data());
       _dataDictionary = FromStream(engine::ReadObjectMap({data, bytes->size()}));
@@ -95,8 +96,6 @@ void ProtoDataStorageFile::LoadDictionary() {
     } catch (const std::exception& error) {
       why = error.what();
     }
-  } else {
-    why = "it cannot be read";
   }
   std::string moved = engine::SetFileAside(path);
   engine::Log::Warning("[ProtoData] Statistics file " + path + " is unreadable (" + why + "); " +
@@ -116,16 +115,23 @@ engine::Routine ProtoDataStorageFile::DebounceSaveDictionary() {
 }
 
 bool ProtoDataStorageFile::WriteDictionary() {
+  // Persistence off (said once at start): the statistics live on in memory.
+  if (!engine::Persistence::Enabled()) return false;
   const std::string path = STORAGE_FILE_PATH();
   std::string error;
   try {
     engine::Bytes bytes = engine::WriteObjectMap(ToStream(_dataDictionary));
     std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (engine::WriteFileAtomic(path, view, &error)) return true;
+    if (engine::WriteFileAtomic(path, view, &error)) {
+      _writeWarned = false;
+      return true;
+    }
   } catch (const std::exception& failure) {
     error = failure.what();
   }
-  engine::Log::Warning("[ProtoData] Could not write the statistics file " + path + ": " + error);
+  // Saves come every second while statistics change; one warning until a save succeeds.
+  if (!_writeWarned) engine::Log::Warning("[ProtoData] Could not write the statistics file " + path + ": " + error);
+  _writeWarned = true;
   return false;
 }
 

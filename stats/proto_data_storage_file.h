@@ -42,6 +42,7 @@ class ProtoDataStorageFile : public ProtoDataStorage {
 
   CoroutineLauncher* const _coroutineLauncher;
   engine::Coroutine _saveRoutine;
+  bool _writeWarned = false;  // a failed write is reported once, until one succeeds
   engine::ValueMap _dataDictionary;
 };
 

@@ -65,6 +65,7 @@ int WallKinds::Count(const Array2DX2Cell& map, WallKind kind) const {
 
 WallKindsRead ParseWallKinds(std::string_view text, const Array2DX2Cell& map) {
   if (text.size() > kWallMapMaxBytes) return {nullptr, "larger than " + std::to_string(kWallMapMaxBytes) + " bytes"};
+  if (std::string deep = engine::JsonNestingFault(text); !deep.empty()) return {nullptr, deep};
   nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
   if (document.is_discarded() || !document.is_object()) return {nullptr, "not a JSON object"};
   auto found = document.find("kinds");
@@ -105,7 +106,7 @@ std::shared_ptr<WallKinds> LoadWallKinds(const std::string& mapName, const Array
     return nullptr;
   }
   const std::string file = std::string(kWallMapFolder) + "/" + mapName + ".json";
-  std::optional<engine::TextAsset> asset = engine::Resources::LoadText(file);
+  std::optional<engine::TextAsset> asset = engine::Resources::LoadText(file, kWallMapMaxBytes);
   if (!asset) return nullptr;
   WallKindsRead read = ParseWallKinds(asset->text, map);
   if (!read.fault.empty()) engine::Log::Error("Wall kinds refused: " + asset->path + ": " + read.fault);

@@ -124,6 +124,10 @@ WallMapRead ParseWallMap(std::string_view text, const std::string& file, std::st
     result.fault = "larger than " + std::to_string(kWallMapMaxBytes) + " bytes";
     return result;
   }
+  if (std::string deep = engine::JsonNestingFault(text); !deep.empty()) {
+    result.fault = deep;
+    return result;
+  }
   try {
     result.map = std::make_shared<ScriptableWallMap>(std::move(name), ReadMap(text));
   } catch (const Fault& fault) {
@@ -136,13 +140,9 @@ WallMapRead ParseWallMap(std::string_view text, const std::string& file, std::st
 }
 
 WallMapRead ReadWallMap(const std::string& path) {
-  std::error_code code;
-  auto size = std::filesystem::file_size(path, code);
-  if (!code && size > kWallMapMaxBytes) {
-    return {nullptr, path, "larger than " + std::to_string(kWallMapMaxBytes) + " bytes"};
-  }
-  auto text = engine::ReadFile(path);
-  if (!text) return {nullptr, path, "cannot be read"};
+  std::string why;
+  auto text = engine::ReadFile(path, &why, kWallMapMaxBytes);
+  if (!text) return {nullptr, path, why.starts_with("larger") ? why : "cannot be read: " + why};
   return ParseWallMap(*text, path, StemOf(path));
 }
 
@@ -154,7 +154,7 @@ std::shared_ptr<ScriptableWallMap> LoadWallMap(const std::string& path) {
 
 std::vector<std::shared_ptr<ScriptableWallMap>> LoadAllWallMaps(std::vector<std::string>* errors) {
   std::vector<std::shared_ptr<ScriptableWallMap>> maps;
-  for (const engine::TextAsset& asset : engine::Resources::LoadAll(kWallMapFolder, ".json")) {
+  for (const engine::TextAsset& asset : engine::Resources::LoadAll(kWallMapFolder, ".json", kWallMapMaxBytes)) {
     WallMapRead read = ParseWallMap(asset.text, asset.path, asset.name);
     if (read) {
       maps.push_back(std::move(read.map));

@@ -1,6 +1,7 @@
 // Disc Arena: the game executable.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/network.h"
+#include "engine/platform/persistence.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/resources.h"
 #include "engine/serial/inspect.h"
 #include "events/install_analytics.h"
 #include "scenes/game_scene.h"
@@ -114,7 +117,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.inspectFile.empty()) return engine::InspectStreamFile(options.inspectFile, std::cout, std::cerr);
+  // Nothing can be played without the assets: one line, not a flood of missing files.
+  if (std::error_code ignored; !std::filesystem::is_directory(engine::Resources::AssetFolder() + "/MapWalls", ignored)) {
+    std::fprintf(stderr, "discarena: no game assets in %s\n", engine::Resources::AssetFolder().c_str());
+    return 1;
+  }
   if (!options.dataDir.empty()) engine::DataFolder::SetPath(options.dataDir);
+  // One process per data folder; a second one (or a folder that cannot be written) runs on in
+  // memory, said in one line.
+  engine::Persistence::Claim(engine::DataFolder::Path());
   if (options.keepSendingEvents) {
     engine::Preferences::SetInt(discarena::kSendEventsPreference, *options.keepSendingEvents ? 1 : 0);
     if (!engine::Preferences::Save()) {

@@ -26,7 +26,7 @@ void DeliverEvents(engine::App& app) {
   if (!GameEventSender::HasInstance()) return;
   GameEventSender& sender = GameEventSender::Instance();
   const auto start = std::chrono::steady_clock::now();
-  while (sender.sendJobWaiting() || sender.postInFlight() || !sender.pendingEvents().empty()) {
+  while (sender.sendJobWaiting() || sender.postInFlight() || sender.readyToSend()) {
     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5) || !app.Frame()) break;
     if (app.headless()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -1,5 +1,6 @@
 #include "engine/platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,54 +9,126 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <random>
 
 namespace engine {
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
+namespace {
 
-static bool Fail(std::string* error, const std::string& what) {
-  if (error) *error = what + ": " + std::strerror(errno);
+// Temporaries are "<file>.tmp-" followed by this many letters and digits.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporarySuffix = 8;
+
+bool Fail(std::string* error, const std::string& what, int code) {
+  if (error) *error = what + ": " + std::strerror(code);
   return false;
 }
 
+std::string FolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+bool IsTemporaryName(std::string_view name) {
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  std::string_view suffix = name.substr(mark + kTemporaryMark.size());
+  if (suffix.size() != kTemporarySuffix) return false;
+  for (char c : suffix)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Opens a new file "<path>.tmp-XXXXXXXX" that did not exist before; -1 with errno set.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+  static std::mt19937_64 generator{std::random_device{}() ^ std::uint64_t(::getpid()) << 32};
+  static const char* alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    temporary = path;
+    temporary += kTemporaryMark;
+    for (std::size_t i = 0; i < kTemporarySuffix; ++i) temporary += alphabet[generator() % 36];
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::string& path, std::string* error, std::size_t maxBytes) {
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return fail(errno == ENOENT ? "not found" : std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return fail("is a directory");
+  if (!S_ISREG(info.st_mode)) return fail("is not a regular file");
+  if (std::uint64_t(info.st_size) > maxBytes) return fail("larger than " + std::to_string(maxBytes) + " bytes");
+  // O_NONBLOCK: should the path turn into a FIFO between the check and the open, the open
+  // does not wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  std::string bytes;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail("is not a regular file");
+  }
+  bytes.reserve(std::size_t(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      ::close(fd);
+      return fail(std::strerror(code));
+    }
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (bytes.size() + std::size_t(n) > maxBytes) {
+      ::close(fd);
+      return fail("larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    bytes.append(buffer, std::size_t(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-  std::string temporary = path + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(error, "cannot create " + temporary);
+  std::string temporary;
+  int fd = CreateTemporary(path, temporary);
+  if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path, errno);
+  auto abandon = [&](const std::string& what) {
+    const int code = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return Fail(error, what, code);
+  };
   size_t written = 0;
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(error, "cannot write " + temporary);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return false;
+      return abandon("cannot write " + temporary);
     }
     written += size_t(n);
   }
-  if (::fsync(fd) != 0) {
-    Fail(error, "cannot flush " + temporary);
-    ::close(fd);
+  if (::fsync(fd) != 0) return abandon("cannot flush " + temporary);
+  if (::close(fd) != 0) {
+    const int code = errno;
     ::unlink(temporary.c_str());
-    return false;
+    return Fail(error, "cannot write " + temporary, code);
   }
-  ::close(fd);
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    Fail(error, "cannot replace " + path);
+    const int code = errno;
     ::unlink(temporary.c_str());
-    return false;
+    return Fail(error, "cannot replace " + path, code);
   }
   // Make the rename itself durable.
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -63,10 +136,26 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
+int RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 std::string SetFileAside(const std::string& path) {
   for (int n = 1; n < 1000; ++n) {
     std::string target = path + ".corrupt-" + std::to_string(n);
-    if (FileExists(target)) continue;
+    struct stat info;
+    if (::lstat(target.c_str(), &info) == 0) continue;
     return ::rename(path.c_str(), target.c_str()) == 0 ? target : "";
   }
   return "";
@@ -83,6 +172,27 @@ bool MakeFolders(const std::string& path) {
   std::error_code ignored;
   std::filesystem::create_directories(path, ignored);
   return std::filesystem::is_directory(path, ignored);
+}
+
+std::string JsonNestingFault(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return "nested deeper than " + std::to_string(maxDepth) + " levels";
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return "";
 }
 
 }  // namespace engine

@@ -8,15 +8,18 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
+#include "engine/platform/persistence.h"
 
 namespace engine {
 
 namespace {
 constexpr int kVersion = 1;
+constexpr std::size_t kMaxBytes = 1u << 20;
 
 struct Store {
   bool loaded = false;
   bool dirty = false;
+  bool warned = false;  // a failed save is reported once, until a save succeeds
   std::string loadedFrom;
   std::map<std::string, int> values;
 };
@@ -42,9 +45,15 @@ Store& Loaded() {
   store = Store{};
   store.loaded = true;
   store.loadedFrom = path;
-  auto bytes = ReadFile(path);
-  if (!bytes) return store;
+  std::string why;
+  auto bytes = ReadFile(path, &why, kMaxBytes);
+  if (!bytes) {
+    // A directory or a special file in its place cannot be set aside usefully; say so once.
+    if (why != "not found") Log::Warning("Preferences file " + path + " cannot be read (" + why + "); starting from defaults");
+    return store;
+  }
   try {
+    if (std::string deep = JsonNestingFault(*bytes); !deep.empty()) throw std::runtime_error(deep);
     auto document = nlohmann::json::parse(*bytes);
     if (!document.is_object() || !document.contains("values") || !document["values"].is_object())
       throw std::runtime_error("no values object");
@@ -97,16 +106,20 @@ void Preferences::DeleteAll() {
 bool Preferences::Save() {
   Store& store = Loaded();
   if (!store.dirty) return true;
+  // Persistence off (said once at start): the values live on in memory.
+  if (!Persistence::Enabled()) return false;
   nlohmann::json document;
   document["version"] = kVersion;
   document["values"] = nlohmann::json::object();
   for (auto& [key, value] : store.values) document["values"][key] = value;
   std::string error;
   if (!WriteFileAtomic(FilePath(), document.dump(2) + "\n", &error)) {
-    Log::Warning("Preferences not saved: " + error);
+    if (!store.warned) Log::Warning("Preferences not saved: " + error);
+    store.warned = true;
     return false;
   }
   store.dirty = false;
+  store.warned = false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/platform/files.h"
 
 #ifndef DISCARENA_ASSET_DIR
@@ -15,6 +16,8 @@
 namespace engine {
 
 namespace {
+constexpr std::size_t kSettingsMaxBytes = 1u << 20;
+
 std::string& Folder() {
   static std::string folder = Resources::DefaultAssetFolder();
   return folder;
@@ -41,7 +44,8 @@ std::string Resources::DefaultAssetFolder() {
 const std::string& Resources::AssetFolder() { return Folder(); }
 void Resources::SetAssetFolder(std::string path) { Folder() = std::move(path); }
 
-std::vector<TextAsset> Resources::LoadAll(const std::string& folder, const std::string& extension) {
+std::vector<TextAsset> Resources::LoadAll(const std::string& folder, const std::string& extension,
+                                          std::size_t maxBytes) {
   std::vector<TextAsset> assets;
   std::filesystem::path root = std::filesystem::path(AssetFolder()) / folder;
   std::error_code error;
@@ -52,25 +56,36 @@ std::vector<TextAsset> Resources::LoadAll(const std::string& folder, const std::
     if (!extension.empty() && (file.size() < extension.size() ||
                                file.compare(file.size() - extension.size(), extension.size(), extension) != 0))
       continue;
-    auto text = ReadFile(entry.path().string());
-    if (!text) continue;
+    std::string why;
+    auto text = ReadFile(entry.path().string(), &why, maxBytes);
+    if (!text) {
+      Log::Warning("Asset " + entry.path().string() + " left out: " + why);
+      continue;
+    }
     assets.push_back({entry.path().stem().string(), entry.path().string(), std::move(*text)});
   }
   std::sort(assets.begin(), assets.end(), [](auto& a, auto& b) { return a.path < b.path; });
   return assets;
 }
 
-std::optional<TextAsset> Resources::LoadText(const std::string& relativePath) {
+std::optional<TextAsset> Resources::LoadText(const std::string& relativePath, std::size_t maxBytes) {
   std::filesystem::path path = std::filesystem::path(AssetFolder()) / relativePath;
-  auto text = ReadFile(path.string());
-  if (!text) return std::nullopt;
+  std::string why;
+  auto text = ReadFile(path.string(), &why, maxBytes);
+  if (!text) {
+    if (why != "not found") Log::Warning("Asset " + path.string() + " left out: " + why);
+    return std::nullopt;
+  }
   return TextAsset{path.stem().string(), path.string(), std::move(*text)};
 }
 
 nlohmann::json Resources::LoadSettings(const std::string& name) {
   std::string path = (std::filesystem::path(AssetFolder()) / "settings" / (name + ".json")).string();
-  auto text = ReadFile(path);
-  if (!text) throw std::runtime_error("settings asset " + path + " not found");
+  std::string why;
+  auto text = ReadFile(path, &why, kSettingsMaxBytes);
+  if (!text) throw std::runtime_error("settings asset " + path + (why == "not found" ? " not found" : ": " + why));
+  if (std::string fault = JsonNestingFault(*text); !fault.empty())
+    throw std::runtime_error("settings asset " + path + " is refused: " + fault);
   try {
     return nlohmann::json::parse(*text);
   } catch (const nlohmann::json::parse_error& error) {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/platform/files.h"
+
 namespace engine {
 
 struct TextAsset {
@@ -25,12 +27,15 @@ const std::string& AssetFolder();
 std::string DefaultAssetFolder();
 void SetAssetFolder(std::string path);
 // Every file of `folder` (relative to the asset folder) whose name ends in `extension`
-// (e.g. ".json"), sorted by file name. Empty when the folder does not exist.
-std::vector<TextAsset> LoadAll(const std::string& folder, const std::string& extension = "");
-// One text asset by relative path (e.g. "names/ai_names.txt").
-std::optional<TextAsset> LoadText(const std::string& relativePath);
+// (e.g. ".json"), sorted by file name. Empty when the folder does not exist. A file larger than
+// `maxBytes` (checked before reading) or that cannot be read is left out with a warning.
+std::vector<TextAsset> LoadAll(const std::string& folder, const std::string& extension = "",
+                               std::size_t maxBytes = kDefaultReadLimit);
+// One text asset by relative path (e.g. "names/ai_names.txt"); nothing when it is missing, and
+// nothing with a warning when it is larger than `maxBytes` or cannot be read.
+std::optional<TextAsset> LoadText(const std::string& relativePath, std::size_t maxBytes = kDefaultReadLimit);
 // The settings asset "<name>.json" under settings/. Throws std::runtime_error naming the file
-// when it is missing or not valid JSON.
+// when it is missing, larger than 1 MB, not valid JSON or nested deeper than 64 levels.
 nlohmann::json LoadSettings(const std::string& name);
 }  // namespace Resources
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
@@ -29,6 +31,36 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// "scheme://host:port" of a URL, with the scheme's default port filled in; "" when it does not parse.
+std::string OriginOf(const std::string& url) {
+  CURLU* handle = curl_url();
+  if (!handle) return "";
+  std::string origin;
+  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+      std::string lowerHost = host;
+      for (char& c : lowerHost) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+      origin = std::string(scheme) + "://" + lowerHost + ":" + port;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(handle);
+  return origin;
+}
+
+constexpr int kMaxRedirects = 10;
+
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -52,7 +84,7 @@ struct WebRequest::Transfer {
   }
 };
 
-WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)) {
+WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), currentUrl_(url_) {
   SetMethod(std::move(method));
   ++liveRequests;
 }
@@ -99,8 +131,26 @@ void WebRequest::SetUploadBody(std::string bytes) {
 
 std::string WebRequest::error() const {
   if (networkError_) return transportError_;
-  if (isHttpError()) return statusLine_.empty() ? "HTTP error " + std::to_string(responseCode_) : statusLine_;
-  return {};
+  if (!isHttpError()) return {};
+  std::string text = statusLine_.empty() ? "HTTP error " + std::to_string(responseCode_) : statusLine_;
+  if (!redirectRefusal_.empty()) text += " (redirect not followed: " + redirectRefusal_ + ")";
+  return text;
+}
+
+const std::string* WebRequest::responseHeader(std::string_view name) const {
+  for (const Header& header : responseHeaders_)
+    if (SameName(header.first, name)) return &header.second;
+  return nullptr;
+}
+
+double WebRequest::retryAfterSeconds() const {
+  const std::string* value = responseHeader("Retry-After");
+  if (!value || value->empty()) return -1;
+  if (std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return value->size() > 9 ? 1e9 : double(std::stol(*value));
+  const time_t when = curl_getdate(value->c_str(), nullptr);
+  if (when < 0) return -1;
+  return std::max(0.0, double(when) - double(std::time(nullptr)));
 }
 
 std::size_t WebRequest::OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
@@ -117,26 +167,36 @@ std::size_t WebRequest::OnWrite(char* data, std::size_t size, std::size_t count,
 std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
   auto* request = static_cast<WebRequest*>(self);
   std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
-    // A new response (after an interim 1xx or a redirect) replaces the previous status.
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    // A new response (after an interim 1xx) replaces the previous status and headers.
     request->statusLine_ = std::string(line);
+    request->responseHeaders_.clear();
+  } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    if (request->responseHeaders_.size() < 100)
+      request->responseHeaders_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
   }
   return size * count;
 }
 
 void WebRequest::Configure() {
   CURL* easy = transfer_->easy;
-  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(easy, CURLOPT_URL, currentUrl_.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  // Redirects are judged here, one by one (FollowRedirect), never by the transport.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout_);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT, timeout_);
+  if (timeout_ > 0) {
+    // What is left of the whole request's time after the redirects before this transfer.
+    const double left = double(timeout_) - (SteadySeconds() - startedAt_);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, long(left * 1000.0)));
+  }
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorBuffer);
@@ -171,20 +231,66 @@ bool WebRequest::Send() {
   if (sent_) return false;
   sent_ = true;
   InitCurlOnce();
+  startedAt_ = SteadySeconds();
+  if (StartTransfer()) Poll();
+  return true;
+}
+
+bool WebRequest::StartTransfer() {
   transfer_ = std::make_unique<Transfer>();
   transfer_->multi = curl_multi_init();
   transfer_->easy = curl_easy_init();
   if (!transfer_->multi || !transfer_->easy) {
     Finish(CURLE_FAILED_INIT);
-    return true;
+    return false;
   }
   Configure();
   if (curl_multi_add_handle(transfer_->multi, transfer_->easy) != CURLM_OK) {
     Finish(CURLE_FAILED_INIT);
-    return true;
+    return false;
   }
   transfer_->added = true;
-  Poll();
+  return true;
+}
+
+bool WebRequest::FollowRedirect() {
+  long status = 0;
+  curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
+  char* location = nullptr;
+  curl_easy_getinfo(transfer_->easy, CURLINFO_REDIRECT_URL, &location);
+  if (!location) {
+    redirectRefusal_ = "no location";
+    return false;
+  }
+  const std::string target = location;
+  const bool keepsBody = status == 307 || status == 308;
+  if (method_ != "GET" && method_ != "HEAD" && !keepsBody) {
+    redirectRefusal_ = "it would turn the " + method_ + " into a GET";
+    return false;
+  }
+  const std::string from = OriginOf(currentUrl_);
+  const std::string to = OriginOf(target);
+  if (to.empty() || from != to) {
+    redirectRefusal_ = from.starts_with("https:") && to.starts_with("http:") ? "it leaves https for plain http"
+                                                                              : "it leads to another origin";
+    return false;
+  }
+  if (redirects_ >= kMaxRedirects) {
+    redirectRefusal_ = "more than " + std::to_string(kMaxRedirects) + " redirects";
+    return false;
+  }
+  ++redirects_;
+  currentUrl_ = target;
+  download_.clear();
+  if (timeout_ > 0 && SteadySeconds() - startedAt_ >= double(timeout_)) {
+    transfer_.reset();
+    done_ = true;
+    networkError_ = true;
+    transportError_ = "Request timed out after " + std::to_string(timeout_) + " s";
+    return true;
+  }
+  StartTransfer();
   return true;
 }
 
@@ -200,6 +306,7 @@ void WebRequest::Poll() {
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(transfer_->multi, &queued)) {
     if (message->msg == CURLMSG_DONE && message->easy_handle == transfer_->easy) {
+      if (message->data.result == CURLE_OK && FollowRedirect()) return;
       Finish(message->data.result);
       return;
     }

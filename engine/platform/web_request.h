@@ -7,9 +7,13 @@
 //   request.Send();
 //   while (!request.IsDone()) { co_await engine::NextFrame{}; request.Poll(); }
 //
-// Only http and https URLs are fetched (redirects too, at most 10); certificates and host names
-// are verified for https. Destroying the object aborts a transfer still running and frees it.
-// Use on one thread.
+// Only http and https URLs are fetched; certificates and host names are verified for https.
+// Redirects are followed only within the same origin (scheme, host and port), at most 10, so the
+// request's headers never reach another host and https never falls back to plain http; a request
+// with a body follows only 307 and 308 (which keep the method and the body), since a 301, 302
+// or 303 would turn it into a bodyless GET. A redirect that is not followed ends the request
+// with its 3xx status as an HTTP error. Destroying the object aborts a transfer still running
+// and frees it. Use on one thread.
 
 #include <cstddef>
 #include <memory>
@@ -48,7 +52,7 @@ class WebRequest {
   void SetUploadBody(std::string bytes);
   const std::string& uploadBody() const { return body_; }
 
-  // Seconds allowed for connecting (default 30) and, once connected, for the whole transfer
+  // Seconds allowed for connecting (default 30) and for the whole request, redirects included
   // (default 0: no limit; a transfer slower than 1 byte per second for 60 s fails regardless).
   void SetConnectTimeout(long seconds) { connectTimeout_ = seconds; }
   void SetTimeout(long seconds) { timeout_ = seconds; }
@@ -66,11 +70,19 @@ class WebRequest {
   long responseCode() const { return responseCode_; }
   // No response: connection, name resolution, TLS, time-out, abort, or a body over the limit.
   bool isNetworkError() const { return networkError_; }
-  // A response with status 400 or above.
-  bool isHttpError() const { return done_ && !networkError_ && responseCode_ >= 400; }
+  // A response with status 400 or above, or a redirect that was not followed.
+  bool isHttpError() const { return done_ && !networkError_ && responseCode_ >= 300; }
   // The failure's description ("" on success): the transport's message, or the status line
-  // (e.g. "HTTP/1.1 500 Internal Server Error") for an HTTP error.
+  // (e.g. "HTTP/1.1 500 Internal Server Error") for an HTTP error, with the reason a redirect
+  // was not followed.
   std::string error() const;
+  // A header of the final response (names compare case-insensitively), or null.
+  const std::string* responseHeader(std::string_view name) const;
+  // The seconds a Retry-After header of the final response asks for (a number of seconds or an
+  // HTTP date, counted from now); negative when there is none or it cannot be read.
+  double retryAfterSeconds() const;
+  // The URL of the final request (after the redirects that were followed).
+  const std::string& finalUrl() const { return currentUrl_; }
   // The downloaded body (every status), at most kMaxDownloadBytes.
   const std::string& downloadText() const { return download_; }
 
@@ -85,9 +97,17 @@ class WebRequest {
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
   void Configure();
+  bool StartTransfer();
   void Finish(int curlCode);
+  // True when the answer in hand was a redirect that is followed; the next transfer has started.
+  bool FollowRedirect();
 
   std::string url_;
+  std::string currentUrl_;
+  int redirects_ = 0;
+  double startedAt_ = 0;  // seconds on a steady clock
+  std::string redirectRefusal_;
+  std::vector<Header> responseHeaders_;
   std::string method_;
   std::vector<Header> headers_;
   std::string body_;

@@ -82,7 +82,7 @@ TEST_F(SenderTest, ThreeEventsHalfASecondApartGiveOnePostOneAndAHalfSecondsAfter
   ASSERT_TRUE(FinishPost(sender));
   ASSERT_EQ(collector_.count(), 2u);
   EXPECT_EQ(TypesOf(collector_.requests()[1].body), (std::vector<std::string>{"first", "second", "third"}));
-  EXPECT_TRUE(sender->pendingEvents().empty());
+  EXPECT_TRUE(sender->persistedEvents().empty());
   // The batch line belongs to development builds only.
   EXPECT_EQ(log.Count("[GameEventSender] send batch of: 3 events."), engine::Application::isDevelopmentBuild() ? 1 : 0);
 }
@@ -104,7 +104,7 @@ TEST_F(SenderTest, AnEventSentDuringThePauseIsPostedOnlyAfterIt) {
   EXPECT_EQ(TypesOf(collector_.requests()[1].body), std::vector<std::string>{"paused"});
 }
 
-TEST_F(SenderTest, OfflineEventsAreStoredAndLeaveAfterTheNextOnlineEvent) {
+TEST_F(SenderTest, OfflineEventsAreStoredAndLeaveOldestFirstOnceTheNetworkIsBack) {
   GameEventSender* sender = CreateSender();
   Deliver(sender);
   SetOnline(false);
@@ -115,13 +115,21 @@ TEST_F(SenderTest, OfflineEventsAreStoredAndLeaveAfterTheNextOnlineEvent) {
   Run(3);
   EXPECT_EQ(collector_.count(), 1u);
 
+  // No new event is needed: the stored backlog leaves once the network is back.
+  SetOnline(true);
+  Run(0.1);
+  ASSERT_TRUE(FinishPost(sender));
+  ASSERT_EQ(collector_.count(), 2u);
+  EXPECT_EQ(TypesOf(collector_.requests()[1].body), (std::vector<std::string>{"off1", "off2", "off3"}));
+  EXPECT_TRUE(GameEventStorage().GetSavedEvents().empty());
+  EXPECT_TRUE(engine::FileExists(GameEventStorage::EventStorageFilePath()));
+
+  SetOnline(false);
+  sender->SendEvent("off4", "");
   SetOnline(true);
   sender->SendEvent("online", "");
   Deliver(sender);
-  ASSERT_EQ(collector_.count(), 2u);
-  EXPECT_EQ(TypesOf(collector_.requests()[1].body), (std::vector<std::string>{"online", "off1", "off2", "off3"}));
-  EXPECT_TRUE(GameEventStorage().GetSavedEvents().empty());
-  EXPECT_TRUE(engine::FileExists(GameEventStorage::EventStorageFilePath()));
+  EXPECT_EQ(TypesOf(collector_.requests().at(2).body), (std::vector<std::string>{"off4", "online"}));
 }
 
 TEST_F(SenderTest, TheStoredListKeepsTheNewest500) {
@@ -129,9 +137,11 @@ TEST_F(SenderTest, TheStoredListKeepsTheNewest500) {
   for (int i = 0; i < 500; ++i) stored.push_back(Event::Builder("old" + std::to_string(i), "").Build());
   GameEventStorage().SaveEvents(stored);
   SetOnline(false);
+  engine::LogCapture log;
   GameEventSender* sender = CreateSender();  // its app_ids, stored offline, drops old0
   sender->SendEvent("newest", "");
   ASSERT_EQ(sender->persistedEvents().size(), 500u);
+  EXPECT_TRUE(log.Contains("2 of the oldest unsent events dropped this run"));
   auto onDisk = TypesOf(GameEventStorage().GetSavedEvents());
   ASSERT_EQ(onDisk.size(), 500u);
   EXPECT_EQ(onDisk.front(), "old2");
@@ -144,15 +154,16 @@ TEST_F(SenderTest, GoingOfflineBeforeTheJobStoresTheQueuedEvents) {
   GameEventSender* sender = CreateSender();
   Deliver(sender);
   sender->SendEvent("queued", "");
+  EXPECT_EQ(TypesOf(GameEventStorage().GetSavedEvents()), std::vector<std::string>{"queued"})
+      << "written ahead, before its batch leaves";
   SetOnline(false);
   Run(1.6);
   EXPECT_EQ(collector_.count(), 1u);
-  EXPECT_TRUE(sender->pendingEvents().empty());
   EXPECT_EQ(TypesOf(GameEventStorage().GetSavedEvents()), std::vector<std::string>{"queued"});
   SetOnline(true);
   sender->SendEvent("next", "");
   Deliver(sender);
-  EXPECT_EQ(TypesOf(collector_.requests()[1].body), (std::vector<std::string>{"next", "queued"}));
+  EXPECT_EQ(TypesOf(collector_.requests()[1].body), (std::vector<std::string>{"queued", "next"}));
 }
 
 TEST_F(SenderTest, AnEndpointAnswering503Then200ReceivesEveryEventExactlyOnce) {
@@ -169,7 +180,7 @@ TEST_F(SenderTest, AnEndpointAnswering503Then200ReceivesEveryEventExactlyOnce) {
       for (auto& type : TypesOf(request.body)) delivered.push_back(type);
   std::sort(delivered.begin(), delivered.end());
   EXPECT_EQ(delivered, (std::vector<std::string>{"a", "app_ids", "b", "c"}));
-  EXPECT_EQ(TypesOf(collector_.requests()[1].body), (std::vector<std::string>{"a", "b", "app_ids"}));
+  EXPECT_EQ(TypesOf(collector_.requests()[1].body), (std::vector<std::string>{"app_ids", "a", "b"}));
   EXPECT_TRUE(sender->persistedEvents().empty());
   EXPECT_TRUE(GameEventStorage().GetSavedEvents().empty());
 }
@@ -178,7 +189,8 @@ TEST_F(SenderTest, RetryableFailuresReturnTheBatchOtherRefusalsDropIt) {
   struct Case {
     int status;
     bool kept;
-  } cases[] = {{500, true}, {503, true}, {408, true}, {429, true}, {400, false}, {404, false}, {413, false}};
+  } cases[] = {{500, true},  {503, true},  {408, true},  {429, true}, {302, true},
+               {400, false}, {404, false}, {413, false}};  // a batch of one that is too large is refused for good
   GameEventSender* sender = CreateSender();
   Deliver(sender);
   for (auto& c : cases) {
@@ -213,7 +225,7 @@ TEST_F(SenderTest, AFailedConnectionKeepsTheBatch) {
   sender->SetEventEndPoint(collector_.url());
   sender->SendEvent("later", "");
   Deliver(sender);
-  EXPECT_EQ(TypesOf(collector_.requests().at(0).body), (std::vector<std::string>{"later", "app_ids"}));
+  EXPECT_EQ(TypesOf(collector_.requests().at(0).body), (std::vector<std::string>{"app_ids", "later"}));
 }
 
 TEST_F(SenderTest, AtMostOnePostIsInFlight) {
@@ -234,7 +246,7 @@ TEST_F(SenderTest, AnAppPausedWithQueuedEventsPostsThemAfterARestart) {
   sender->SendEvent("before_pause_1", "");
   sender->SendEvent("before_pause_2", "");
   world_->SendApplicationPause(true);
-  EXPECT_TRUE(sender->pendingEvents().empty());
+  EXPECT_EQ(TypesOf(GameEventStorage().GetSavedEvents()), (std::vector<std::string>{"before_pause_1", "before_pause_2"}));
   const std::string id = sender->InstallationId();
   Restart();  // the system kills the backgrounded app
 
@@ -243,7 +255,7 @@ TEST_F(SenderTest, AnAppPausedWithQueuedEventsPostsThemAfterARestart) {
   Deliver(again);
   ASSERT_EQ(collector_.count(), 2u);
   EXPECT_EQ(TypesOf(collector_.requests()[1].body),
-            (std::vector<std::string>{"app_ids", "before_pause_1", "before_pause_2"}));
+            (std::vector<std::string>{"before_pause_1", "before_pause_2", "app_ids"}));
 }
 
 TEST_F(SenderTest, QuittingWithAPostInFlightKeepsItsBatchOnDisk) {
@@ -306,7 +318,7 @@ TEST_F(SenderTest, OneSenderPerProcess) {
   (void)second;
 }
 
-TEST_F(SenderTest, AMissingDeveloperKeyStopsTheSetUpButEventsStillWork) {
+TEST_F(SenderTest, AMissingDeveloperKeyIsWarnedAndEverythingElseWorks) {
   std::string assets = folder_ + "/assets";
   std::filesystem::create_directories(assets + "/settings");
   ASSERT_TRUE(engine::WriteFileAtomic(assets + "/settings/VARNEventSettingsPrototype.json",
@@ -315,11 +327,12 @@ TEST_F(SenderTest, AMissingDeveloperKeyStopsTheSetUpButEventsStillWork) {
   engine::LogCapture log;
   auto* sender = world_->CreateGameObject("EventSender")->AddComponent<GameEventSender>();
   EXPECT_TRUE(log.Contains("AppsFlyer Dev Key is missing, check value into AppsFlyerSettings (ScripatableObject)"));
-  EXPECT_FALSE(world_->persistentScene().FindRoot("EventSender"));
+  EXPECT_TRUE(world_->persistentScene().FindRoot("EventSender"));
+  sender->SetClock([this] { return world_->clock().realtime; });
   sender->SendEvent("works", "");
   Deliver(sender);
   ASSERT_EQ(collector_.count(), 1u);
-  EXPECT_EQ(TypesOf(collector_.requests()[0].body), std::vector<std::string>{"works"});
+  EXPECT_EQ(TypesOf(collector_.requests()[0].body), (std::vector<std::string>{"app_ids", "works"}));
 }
 
 // A device that has an advertising id and answers a frame later.

@@ -77,10 +77,12 @@ class SenderTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  // A sender on a root object, posting to the collector.
+  // A sender on a root object, posting to the collector. Its retries are paced by the world's
+  // real-time clock, which Run advances, so back-offs pass in simulated time.
   discarena::GameEventSender* CreateSender() {
     auto* sender = world_->CreateGameObject("EventSender")->AddComponent<discarena::GameEventSender>();
     sender->SetEventEndPoint(collector_.url());
+    sender->SetClock([this] { return world_->clock().realtime; });
     return sender;
   }
   // A new process: the world goes away (nothing runs at exit) and a new one starts.

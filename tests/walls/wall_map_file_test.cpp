@@ -212,9 +212,14 @@ TEST_F(WallMapFiles, MalformedFilesAreRefusedWithTheFileAndTheFault) {
 TEST_F(WallMapFiles, MissingAndOversizedFilesAreRefused) {
   WallMapRead missing = ReadWallMap(Path("Nowhere.json"));
   EXPECT_FALSE(missing);
-  EXPECT_EQ(missing.error(), Path("Nowhere.json") + ": cannot be read");
+  EXPECT_EQ(missing.error(), Path("Nowhere.json") + ": cannot be read: not found");
   Put("Huge.json", std::string(kWallMapMaxBytes + 1, ' '));
   EXPECT_EQ(ReadWallMap(Path("Huge.json")).fault, "larger than 1048576 bytes");
+  fs::create_directories(Path("Folder.json"));
+  EXPECT_EQ(ReadWallMap(Path("Folder.json")).fault, "cannot be read: is a directory");
+  // Nested past any real map: refused by the scan, before a parser could recurse that deep.
+  Put("Deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  EXPECT_EQ(ReadWallMap(Path("Deep.json")).fault, "nested deeper than 64 levels");
 }
 
 TEST_F(WallMapFiles, LoadAllSkipsRefusedFilesAndSaysWhy) {
