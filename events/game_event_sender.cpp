@@ -272,7 +272,8 @@ bool GameEventSender::StartPost() {
         long status = 0;
         double retryAfter = -1;
         if (engine::WebRequest* answered = *request) {
-          status = answered->responseCode();
+          // A connection that broke mid-answer may have a status line but is no answer.
+          status = answered->isNetworkError() ? 0 : answered->responseCode();
           retryAfter = answered->retryAfterSeconds();
         }
         *request = nullptr;

@@ -381,3 +381,130 @@ TEST_F(SenderTest, TheDesktopAnswersNoAdvertisingIdInALaterFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> DeliveredTypes(const EventCollector& collector) {
+  std::vector<std::string> delivered;
+  for (auto& request : collector.requests())
+    if (request.answeredWith >= 200 && request.answeredWith < 300)
+      for (auto& type : TypesOf(request.body)) delivered.push_back(type);
+  return delivered;
+}
+
+TEST_F(SenderTest, AnAlwaysFailingEndpointIsRetriedWithAGrowingBackOffThatASuccessResets) {
+  collector_.SetDefault(Answer::Status(503));
+  engine::LogCapture log;
+  GameEventSender* sender = CreateSender();
+  // Ten minutes of play, an event every 10 s, against an endpoint that fails every time.
+  for (int second = 0; second < 600; second += 10) {
+    sender->SendEvent("tick", std::to_string(second));
+    Run(10);
+    ASSERT_TRUE(FinishPost(sender));
+  }
+  // Delays of 0.5-1 s doubling to 150-300 s: 10 to 14 attempts in 600 s (one every 1.5 s
+  // without the back-off).
+  EXPECT_GE(collector_.count(), 9u);
+  EXPECT_LE(collector_.count(), 14u);
+  int warnings = 0;
+  for (auto& line : log.lines()) warnings += line.text.find("The events endpoint answered HTTP/1.1 503") != std::string::npos;
+  EXPECT_EQ(warnings, 1) << "one warning for the whole run of failures";
+  EXPECT_EQ(sender->persistedEvents().size(), 61u);
+
+  collector_.SetDefault(Answer::Status(200));
+  Run(301);  // the longest delay passes; the backlog leaves oldest first, 100 at most per POST
+  ASSERT_TRUE(PumpUntil([&] { return sender->persistedEvents().empty() && !sender->postInFlight(); }));
+  EXPECT_EQ(sender->consecutiveFailures(), 0);
+  auto delivered = DeliveredTypes(collector_);
+  ASSERT_EQ(delivered.size(), 61u);
+  EXPECT_EQ(delivered.front(), "app_ids");
+  const std::size_t before = collector_.count();
+  sender->SendEvent("after", "");
+  Deliver(sender);
+  EXPECT_EQ(collector_.count(), before + 1) << "no back-off is left after a success";
+}
+
+TEST_F(SenderTest, RetryAfterIsHonouredAndBacklogsLeaveInCappedBatchesThatA413Splits) {
+  collector_.Script({Answer{503, "", "120"}});
+  GameEventSender* sender = CreateSender();
+  Deliver(sender);
+  EXPECT_GE(sender->retryDelayLeft(), 119.0);
+  Run(100);
+  EXPECT_EQ(collector_.count(), 1u);
+  SetOnline(false);
+  for (int i = 0; i < 249; ++i) sender->SendEvent("e" + std::to_string(i), "");
+  SetOnline(true);
+  collector_.Script({Answer::Status(413)});
+  Run(21);
+  ASSERT_TRUE(PumpUntil([&] { return sender->persistedEvents().empty() && !sender->postInFlight(); }));
+  std::vector<std::size_t> sizes;
+  for (auto& request : collector_.requests()) sizes.push_back(EventsOf(request.body).size());
+  // 503 for app_ids; 100 refused as too large, then 50, and 100 at most once a batch is taken.
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 100, 50, 100, 100}));
+  auto delivered = DeliveredTypes(collector_);
+  ASSERT_EQ(delivered.size(), 250u);
+  EXPECT_EQ(delivered[0], "app_ids");
+  for (int i = 0; i < 249; ++i) ASSERT_EQ(delivered[std::size_t(i) + 1], "e" + std::to_string(i));
+}
+
+TEST_F(SenderTest, RedirectsAreFollowedOnlyWithinTheOriginAndNeverTurnThePostIntoAGet) {
+  EventCollector elsewhere;
+  const std::string base = "http://127.0.0.1:" + std::to_string(collector_.port());
+  struct Case {
+    const char* label;
+    Answer answer;
+    std::string followedPath;  // "" when not followed
+  } cases[] = {
+      {"301", Answer::Redirect(301, base + "/moved"), ""},
+      {"302", Answer::Redirect(302, base + "/moved"), ""},
+      {"303", Answer::Redirect(303, base + "/moved"), ""},
+      {"307 same origin", Answer::Redirect(307, base + "/moved"), "/moved"},
+      {"308 same origin", Answer::Redirect(308, "/moved"), "/moved"},
+      {"307 other port", Answer::Redirect(307, elsewhere.url()), ""},
+  };
+  GameEventSender* sender = CreateSender();
+  Deliver(sender);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::size_t before = collector_.count();
+    collector_.Script({c.answer});
+    engine::LogCapture log;
+    sender->SendEvent("redirected", "");
+    Deliver(sender);
+    auto requests = collector_.requests();
+    if (!c.followedPath.empty()) {
+      ASSERT_EQ(requests.size(), before + 2);
+      EXPECT_EQ(requests.back().path, c.followedPath);
+      EXPECT_EQ(TypesOf(requests.back().body), std::vector<std::string>{"redirected"});
+      EXPECT_TRUE(sender->persistedEvents().empty());
+      continue;
+    }
+    EXPECT_EQ(requests.size(), before + 1) << "not followed";
+    EXPECT_EQ(TypesOf(sender->persistedEvents()), std::vector<std::string>{"redirected"}) << "the batch is kept";
+    EXPECT_TRUE(log.Contains("redirect not followed")) << "warned";
+    collector_.Script({});
+    Run(1.1);  // the back-off passes; the kept batch leaves again and is taken
+    ASSERT_TRUE(PumpUntil([&] { return sender->persistedEvents().empty() && !sender->postInFlight(); }));
+  }
+  EXPECT_EQ(elsewhere.count(), 0u) << "the application key never went to another host";
+}
+
+TEST_F(SenderTest, AHangingEndpointIsCutOffByTheRequestTimeLimit) {
+  std::string assets = folder_ + "/assets";
+  std::filesystem::create_directories(assets + "/settings");
+  ASSERT_TRUE(engine::WriteFileAtomic(assets + "/settings/VARNEventSettingsPrototype.json",
+                                      R"({"version":1,"RequestTimeoutSeconds":1,"AppsFlyerConfig":{"AppsFlyerDevKey":"k"}})"));
+  engine::Resources::SetAssetFolder(assets);
+  collector_.Script({Answer::Hanging()});
+  engine::LogCapture log;
+  GameEventSender* sender = CreateSender();
+  Run(1.6);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(FinishPost(sender));
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(waited, 2.5);
+  EXPECT_EQ(TypesOf(sender->persistedEvents()), std::vector<std::string>{"app_ids"});
+  EXPECT_TRUE(log.Contains("could not be reached: Operation timed out")) << "the warning names the fault";
+}
+
+}  // namespace
