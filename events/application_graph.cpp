@@ -76,6 +76,8 @@ void ApplicationGraph::Update() {
 
 void ApplicationGraph::FpsUpdatedEvent(std::int32_t fps) {
   if (fps >= _criticalFpsLimit || !_canSendCriticalFpsLimit) return;
+  // Loading frames are no measure of the game's frame rate.
+  if (FpsManagerBehavior* meter = _fpsManager.get(); meter && !meter->settled()) return;
   GameEventSender* sender = _gameEventSender.get();
   if (!sender) return;
   // Close the window before sending, so a failing send cannot repeat every frame.

@@ -1,6 +1,7 @@
 #include "events/game_event_sender.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -93,8 +94,9 @@ void GameEventSender::InternalSetup() {
   // Without persistence the file belongs to another run (or cannot be written): not read, so its
   // events are not sent twice.
   _persistedEvents = engine::Persistence::Enabled() ? _eventStorage->GetSavedEvents() : std::vector<Event>{};
-  if (_persistedEvents.size() > size_t(MaximumNumberOfEventsPersisted))
-    _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.end() - MaximumNumberOfEventsPersisted);
+  // A run killed before its online events were first tried may have left more than the cap.
+  if (_persistedEvents.size() > size_t(HardLimitOfEventsKept))
+    _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.end() - HardLimitOfEventsKept);
   _setUp = true;
   try {
     InitAppsFlyer();
@@ -159,7 +161,7 @@ void GameEventSender::InternalSendEvent(Event::Builder& builder) {
   const bool online = IsNetworkReachable();
   EnrichEventBuilder(builder, online);
   for (auto& interceptor : _interceptors) interceptor->Intercept(builder);
-  PersistEvent(builder.Build());
+  PersistEvent(builder.Build(), online);
   if (online) ScheduleSendJob();
 }
 
@@ -171,19 +173,27 @@ void GameEventSender::EnrichEventBuilder(Event::Builder& builder, bool online) {
       .Put("apps_flyer_id", engine::Sdk::Attribution().GetAttributionId());
 }
 
-void GameEventSender::PersistEvent(Event event) {
-  if (_persistedEvents.size() >= size_t(MaximumNumberOfEventsPersisted)) {
-    RemoveFront(_persistedEvents.size() - size_t(MaximumNumberOfEventsPersisted) + 1);
-    ++_dropped;
-    // Warned at the 1st, 2nd, 4th, 8th... drop: the count is told without a line per event.
-    if ((_dropped & (_dropped - 1)) == 0)
-      engine::Log::Warning("[GameEventSender] " + std::to_string(_dropped) +
-                           " of the oldest unsent events dropped this run: at most " +
-                           std::to_string(MaximumNumberOfEventsPersisted) + " are kept");
-  }
+void GameEventSender::PersistEvent(Event event, bool online) {
+  // An offline event makes room within the cap at once; an online one is on its way and may go
+  // over it until its first attempt (a failure trims the list), up to a hard limit.
+  const std::size_t limit = online ? std::size_t(HardLimitOfEventsKept) : std::size_t(MaximumNumberOfEventsPersisted);
+  if (_persistedEvents.size() >= limit) DropOldest(_persistedEvents.size() - limit + 1);
   _persistedEvents.push_back(std::move(event));
   _storeDirty = true;
   SaveStoredEvents();
+}
+
+void GameEventSender::DropOldest(std::size_t count) {
+  if (count == 0) return;
+  RemoveFront(count);
+  const std::int64_t before = _dropped;
+  _dropped += std::int64_t(count);
+  // Warned when the count passes 1, 2, 4, 8...: the count is told without a line per event.
+  if (std::bit_width(std::uint64_t(_dropped)) != std::bit_width(std::uint64_t(before)))
+    engine::Log::Warning("[GameEventSender] " + std::to_string(_dropped) +
+                         " of the oldest unsent events dropped this run: at most " +
+                         std::to_string(MaximumNumberOfEventsPersisted) + " are kept");
+  _storeDirty = true;
 }
 
 void GameEventSender::RemoveFront(std::size_t count) {
@@ -318,6 +328,10 @@ void GameEventSender::OnPostFinished(const Result& result, long status, double r
   }
   if (IsRetryable(status)) {
     HoldBack(retryAfter);
+    if (_persistedEvents.size() > size_t(MaximumNumberOfEventsPersisted)) {
+      DropOldest(_persistedEvents.size() - size_t(MaximumNumberOfEventsPersisted));
+      SaveStoredEvents();
+    }
     if (!_postWarned) {
       const std::string fault = status == 0 ? "could not be reached: " + result.ErrorString().value_or("no answer")
                                             : "answered " + result.ErrorString().value_or(std::to_string(status));

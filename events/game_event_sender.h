@@ -4,8 +4,9 @@
 // interceptors and written ahead to the pending-events file, online or not: the stored list
 // holds every event the endpoint has not yet taken, oldest first, and the file mirrors it
 // before any of it leaves, so a kill at any moment loses nothing (a batch whose answer never
-// arrived is sent again: at least once, never dropped). At most 500 are kept; beyond that the
-// oldest go, with a warning giving the count.
+// arrived is sent again: at least once, never dropped). At most 500 are kept once stored
+// offline or after a failed attempt; beyond that the oldest go, with a warning giving the count.
+// Online events waiting for their first attempt may go over the 500, up to 1000.
 //
 // Delivery: a send job 1.5 seconds of game time after the last online event posts the oldest
 // stored events, at most 100 of them (and about 512 KB) per POST; a backlog also leaves on its
@@ -46,6 +47,7 @@ class GameEventSender : public engine::Component, public IGameEventSender {
  public:
   static constexpr int MaximumNumberOfEventsPersisted = 500;
   static constexpr float SendJobDebounceTime = 1.5f;  // seconds of game time
+  static constexpr int HardLimitOfEventsKept = 1000;
   static constexpr int MaximumEventsPerBatch = 100;
   static constexpr std::size_t MaximumBatchBytes = 512u * 1024u;
   static constexpr double FirstRetryDelay = 1.0;    // seconds of real time
@@ -138,8 +140,10 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   void InternalSetup();
   void InternalSendEvent(Event::Builder& builder);
   void EnrichEventBuilder(Event::Builder& builder, bool online);
-  // Appends to the stored list (dropping the oldest beyond 500) and rewrites the file.
-  void PersistEvent(Event event);
+  // Appends to the stored list (dropping the oldest beyond the limit) and rewrites the file.
+  void PersistEvent(Event event, bool online);
+  // Drops the oldest `count` events, warning with the count now and then.
+  void DropOldest(std::size_t count);
   void ScheduleSendJob();
   engine::Routine SendJob();
   // Posts the oldest stored events when nothing holds them back; true when a POST left.

@@ -9,6 +9,7 @@
 #include "apps/discarena/options.h"
 #include "apps/discarena/run_game.h"
 #include "engine/app/app.h"
+#include "engine/app/quit_signals.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
                            ? options.seed
                            : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::InitState(seed);
+  engine::QuitSignals::Install();
 
   int code;
   if (options.level > 0) {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/app/quit_signals.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "events/game_event_sender.h"
@@ -71,10 +72,13 @@ int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& 
   while (app.Frame()) {
     if (!botRef || botRef->finished()) break;
   }
-  DeliverEvents(app);
+  // Stopped by SIGINT or SIGTERM: the events stay stored for the next run.
+  const bool interrupted = engine::QuitSignals::Received();
+  if (!interrupted) DeliverEvents(app);
   const bool stalled = botRef && botRef->stalledLevels() > 0;
   const bool complete = botRef && botRef->finished();
   world.Quit();
+  if (interrupted) return 0;
   return complete && !stalled ? 0 : 1;
 }
 

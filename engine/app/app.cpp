@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/input.h"
+#include "engine/app/quit_signals.h"
 #include "engine/app/screenshot.h"
 #include "engine/app/window.h"
 #include "engine/core/log.h"
@@ -140,6 +141,7 @@ bool App::Frame() {
   if (!opened_ && !Open()) return false;
   if (!error_.empty()) return false;
   if (window_) PumpEvents();
+  if (QuitSignals::Received()) quitRequested_ = true;
   if (quitRequested_ || world_->quitting()) return false;
   RenderSystem& render = RenderSystem::Of(*world_);
   if (window_ && !render.drawing()) {

@@ -2,6 +2,7 @@
 #include "engine/serial/nrbf_layouts.h"
 #include "events/ads_event_strategy_impl.h"
 #include "events/application_graph.h"
+#include "engine/core/scene_manager.h"
 #include "events/fps_manager_behavior.h"
 #include "events/install_analytics.h"
 #include "sender_support.h"
@@ -75,9 +76,11 @@ TEST_F(GraphTest, MissingServicesRaiseObjectIsNull) {
   }
 }
 
-TEST_F(GraphTest, ASteady25FpsReportsAtOnceThenEveryFiveSeconds) {
+TEST_F(GraphTest, ASteady25FpsReportsOnceSettledThenEveryFiveSeconds) {
   Install();
-  Frames(1, 0.04f);
+  Frames(24, 0.04f);
+  EXPECT_EQ(Count("critical_framerate"), 0) << "the first second after start-up is not measured";
+  Frames(2, 0.04f);
   EXPECT_EQ(Count("critical_framerate"), 1);
   Frames(123, 0.04f);  // 4.92 s after the report: still quiet
   EXPECT_EQ(Count("critical_framerate"), 1);
@@ -98,15 +101,18 @@ TEST_F(GraphTest, AFrameRateAtTheLimitIsNotCritical) {
   EXPECT_EQ(Count("critical_framerate"), 0);
 }
 
-TEST_F(GraphTest, ASlowFirstFrameAloneIsCritical) {
+TEST_F(GraphTest, SlowLoadingFramesAreNotCritical) {
   Install();
-  Frames(1, 0.1f);
+  Frames(3, 0.1f);  // start-up
   EXPECT_EQ(services_.fpsManager->GetFps(), 10);
-  EXPECT_EQ(Count("critical_framerate"), 1);
-  Frames(19, kFrame);  // the average of 20 frames recovers, nothing more is sent
-  EXPECT_EQ(services_.fpsManager->GetFps(), (10 + 19 * 60) / 20);
   Frames(120, kFrame);
-  EXPECT_GE(services_.fpsManager->GetFps(), 59);
+  EXPECT_EQ(services_.fpsManager->GetFps(), 60);
+  // A scene load: its slow frames start the meter afresh and are not measured either.
+  engine::SceneManager::sceneLoaded().Raise(world_->activeScene());
+  Frames(3, 0.1f);
+  Frames(120, kFrame);
+  EXPECT_EQ(Count("critical_framerate"), 0);
+  Frames(30, 0.1f);  // slow play, once settled, is
   EXPECT_EQ(Count("critical_framerate"), 1);
 }
 
@@ -126,7 +132,7 @@ TEST_F(GraphTest, ZeroLengthFramesLeaveTheMeterAlone) {
   EXPECT_EQ(announced, 1);
 }
 
-TEST(FpsMeter, AveragesTheLast20FramesWithIntegerTruncation) {
+TEST(FpsMeter, AveragesTheLast20FramesWithTheSumRoundedToWholeFrames) {
   engine::World world;
   auto* meter = world.CreateGameObject("meter")->AddComponent<discarena::FpsManagerBehavior>();
   std::vector<int> seen;
@@ -136,6 +142,10 @@ TEST(FpsMeter, AveragesTheLast20FramesWithIntegerTruncation) {
   EXPECT_EQ(seen, (std::vector<int>{50, 75}));
   for (int i = 0; i < 20; ++i) world.Step(1.0f / 64);
   EXPECT_EQ(meter->GetFps(), 64) << "only the last 20 frames count";
+  for (int i = 0; i < 20; ++i) world.Step(1.0f / 60);
+  EXPECT_EQ(meter->GetFps(), 60) << "the float sum of 1/60 s frames falls just short of 1200";
+  world.Step(1.0f / 30);
+  EXPECT_EQ(meter->GetFps(), (19 * 60 + 30) / 20) << "the average itself is still whole frames";
 }
 
 TEST_F(GraphTest, AnAdDisplayIsReportedAtMostOncePer30Seconds) {
