@@ -26,7 +26,8 @@ std::vector<std::string> Window_QuestPointer::SplitNames(const std::string& text
     if (end == std::string::npos) end = text.size();
     std::string name = text.substr(start, end - start);
     if (!name.empty() && name.back() == '\r') name.pop_back();
-    if (!name.empty()) names.push_back(std::move(name));
+    // A name tag holds a name, not a paragraph: longer lines are no names.
+    if (!name.empty() && name.size() <= kLongestName) names.push_back(std::move(name));
     start = end + 1;
   }
   return names;

@@ -6,6 +6,7 @@
 // Canvas units throughout, measured from the canvas's bottom-left corner (the arrow and label
 // templates are anchored there); the canvas's size is the screen size of the pointer maths.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,10 @@ class Window_QuestPointer : public engine::Component {
   };
   static bool Aim(engine::Vector2 position, engine::Vector2 viewport, const Area& area, engine::Vector3& placed,
                   engine::Quaternion& rotation);
-  // The names of a names file: split at line feeds; a carriage return before a line feed and
-  // empty lines are dropped.
+  // The names of a names file: split at line feeds; a carriage return before a line feed,
+  // empty lines and lines longer than kLongestName bytes are dropped.
   static std::vector<std::string> SplitNames(const std::string& text);
+  static constexpr std::size_t kLongestName = 64;
   // The label's rich text for flag `flag` and `name`.
   static std::string LabelText(int flag, const std::string& name);
 

@@ -386,7 +386,8 @@ void BuildPointers(engine::World& world, Transform& top, engine::ui::Canvas& can
   pointers->_canvasRectT = &canvas.rectTransform();
   pointers->_pointerObjGenerator = ArrowTemplate();
   pointers->_pointerNameObjGenerator = NameTemplate();
-  if (auto names = engine::Resources::LoadText("names/ai_names.txt")) pointers->_aiNamesPointer = *names;
+  // A names list is a few kilobytes; anything far larger is not one.
+  if (auto names = engine::Resources::LoadText("names/ai_names.txt", 256u << 10)) pointers->_aiNamesPointer = *names;
   // Arrows only for minions out of the picture or under the HUD strip.
   pointers->visibleInset = 0;
   pointers->topInset = kHudStrip;

@@ -349,6 +349,52 @@ TEST_F(FaultTest, AnUnusableDataFolderNeverHangsTheGameNorFloodsTheLog) {
   EXPECT_GT(collector.count(), 0u) << "events still leave when nothing can be stored";
 }
 
+// Files in the way of start-up, in the data folder or among the assets: the game starts, plays
+// and says what is wrong once, instead of failing every frame.
+TEST_F(FaultTest, BrokenFilesAreWarnedOnceAndTheGamePlaysOn) {
+  const std::string assets = root_ + "/assets";
+  auto inData = [&](const std::string& name, bool folder) {
+    fs::create_directories(data_);
+    if (folder) return fs::create_directories(data_ + "/" + name);
+    return ::mkfifo((data_ + "/" + name).c_str(), 0600) == 0;
+  };
+  auto inAssets = [&](const std::string& name, const std::string& text) {
+    { std::ofstream(assets + "/" + name, std::ios::binary | std::ios::trunc) << text; }
+    return true;
+  };
+  struct Scenario {
+    const char* proves;
+    std::function<bool()> plant;
+  } scenarios[] = {
+      {"the installation-id file is a folder", [&] { return inData("game_event_iid.dat", true); }},
+      {"the preferences file is a folder", [&] { return inData("preferences.json", true); }},
+      {"the statistics file is a folder", [&] { return inData("proto_info_storage.data", true); }},
+      {"the pending-events file is a FIFO", [&] { return inData("event-storage-path-3.dat", false); }},
+      {"the events settings are empty", [&] { return inAssets("settings/VARNEventSettingsPrototype.json", ""); }},
+      {"an events setting has the wrong type",
+       [&] { return inAssets("settings/VARNEventSettingsPrototype.json", R"({"version":1,"PrototypeKey":7})"); }},
+      {"the events settings nest 100000 deep",
+       [&] { return inAssets("settings/VARNEventSettingsPrototype.json", std::string(100000, '[')); }},
+      {"the names file is one 2 MB line", [&] { return inAssets("names/ai_names.txt", std::string(2 << 20, 'n')); }},
+  };
+  EventCollector collector;
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE(s.proves);
+    std::error_code ignored;
+    fs::remove_all(data_, ignored);
+    fs::remove_all(assets, ignored);
+    fs::copy(DISCARENA_ASSET_DIR, assets, fs::copy_options::recursive);
+    ASSERT_TRUE(s.plant());
+    std::vector<std::string> arguments = Args(collector, 1);
+    ::setenv("DISCARENA_ASSETS", assets.c_str(), 1);
+    Game game(arguments, Errors("broken"));
+    ::unsetenv("DISCARENA_ASSETS");
+    EXPECT_EQ(game.Wait(60), 0) << Text(Errors("broken"));
+    EXPECT_EQ(game.Lines(), 2) << "the level and the total";
+    EXPECT_LE(WarningLines(Errors("broken")), 4) << Text(Errors("broken"));
+  }
+}
+
 TEST_F(FaultTest, TwoInstancesOnOneFolderAndAPlantedTemporaryLinkLoseNothing) {
   fs::create_directories(data_);
   const std::string outside = root_ + "/outside";

@@ -74,6 +74,8 @@ TEST(PointerAim, TheArrowTurnsFromTheScreenCentreTowardsTheTarget) {
 TEST(PointerNames, LinesBecomeNamesAndTheLabelCarriesTheFlag) {
   EXPECT_EQ(Window_QuestPointer::SplitNames("Zed\r\nAmy\n\nBo\n"), (std::vector<std::string>{"Zed", "Amy", "Bo"}));
   EXPECT_TRUE(Window_QuestPointer::SplitNames("").empty());
+  EXPECT_EQ(Window_QuestPointer::SplitNames(std::string(2 << 20, 'x') + "\nAmy"), std::vector<std::string>{"Amy"})
+      << "a 2 MB line is no name";
   EXPECT_EQ(Window_QuestPointer::LabelText(7, "Zed"), "<sprite=\"AllFlags\" index=7>  Zed");
 }
 
