@@ -302,6 +302,23 @@ TEST_F(FaultTest, ScriptedAnswersLoseNothingAndRedirectsNeverLeakTheKey) {
   EXPECT_EQ(elsewhere.count(), 0u) << "the application key never went to another host";
 }
 
+// A stored text that is not UTF-8 (a name and a value with stray bytes) still leaves as valid
+// JSON, the bad bytes replaced by U+FFFD, instead of spoiling the batch it travels in.
+TEST_F(FaultTest, InvalidUtf8InAStoredEventStillGivesAValidBody) {
+  fs::create_directories(data_);
+  engine::DataFolder::SetPath(data_);
+  VARN::GameEventProto::GameEventStorage().SaveEvents(
+      {VARN::GameEventProto::Event::Builder("bad\xff", "a\xc3(b").Put("local_ts_millis", std::int64_t(1)).Build()});
+  EventCollector collector;
+  Game game(Args(collector, 1), Errors("utf8"));
+  EXPECT_EQ(game.Wait(60), 0) << Text(Errors("utf8"));
+  ASSERT_GT(collector.count(), 0u);
+  auto batch = nlohmann::json::parse(collector.requests().front().body, nullptr, false);
+  ASSERT_FALSE(batch.is_discarded()) << "the body is valid JSON";
+  EXPECT_EQ(batch["events"][0]["event_type"], "bad\xEF\xBF\xBD");
+  EXPECT_EQ(batch["events"][0]["value"], "a\xEF\xBF\xBD(b");
+}
+
 TEST_F(FaultTest, AnAlwaysFailingEndpointIsTriedAFewTimesNotOncePerFrame) {
   EventCollector collector;
   collector.SetDefault(Answer::Status(503));
