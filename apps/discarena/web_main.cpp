@@ -119,11 +119,12 @@ struct WebGame {
       const bool idle = !discarena::GameEventSender::HasInstance() ||
                         (!discarena::GameEventSender::Instance().sendJobWaiting() &&
                          !discarena::GameEventSender::Instance().postInFlight() &&
-                         discarena::GameEventSender::Instance().pendingEvents().empty());
+                         !discarena::GameEventSender::Instance().readyToSend());
       more = !idle && now - deliveringSince < 5000;
     }
-    const int pending = discarena::GameEventSender::HasInstance()
-                            ? int(discarena::GameEventSender::Instance().pendingEvents().size())
+    const int pending = discarena::GameEventSender::HasInstance() &&
+                                discarena::GameEventSender::Instance().readyToSend()
+                            ? 1
                             : 0;
     discarena_status_update(int(app->framesRun()), int(engine::RenderSystem::Of(world).framesDrawn()),
                             discarena::GameManager::Level(), discarena::GameManager::GameStart() ? 1 : 0,

@@ -51,6 +51,9 @@ EM_JS(int, discarena_fetch_start,
     }
     entry.status = response.status;
     entry.statusText = response.statusText;
+    var lines = [];
+    response.headers.forEach(function(value, name) { lines.push(name + "\n" + value); });
+    entry.headers = lines.join("\n");
     return response.arrayBuffer().then(function(bytes) {
       entry.body = new Uint8Array(bytes);
       finish("");
@@ -82,7 +85,7 @@ EM_JS(void, discarena_fetch_copy_body, (int id, char* out), {
 // Status text or error as UTF-8 into `out` (capacity bytes); returns the bytes needed.
 EM_JS(int, discarena_fetch_text, (int id, int which, char* out, int capacity), {
   var entry = Module.discarenaFetch.live[id];
-  var text = which === 0 ? entry.statusText : entry.error;
+  var text = which === 0 ? entry.statusText : which === 1 ? entry.error : (entry.headers || "");
   var needed = lengthBytesUTF8(text) + 1;
   if (out && capacity >= needed) stringToUTF8(text, out, capacity);
   return needed;
@@ -142,7 +145,7 @@ struct WebRequest::Transfer {
   }
 };
 
-WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)) {
+WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), currentUrl_(url_) {
   SetMethod(std::move(method));
   ++liveRequests;
 }
@@ -192,6 +195,21 @@ std::string WebRequest::error() const {
   return {};
 }
 
+const std::string* WebRequest::responseHeader(std::string_view name) const {
+  for (const Header& header : responseHeaders_)
+    if (SameName(header.first, name)) return &header.second;
+  return nullptr;
+}
+
+// Seconds from a Retry-After header that counts seconds; -1 without one (the page sees only the
+// headers a collector exposes through CORS, and a date form is not read here).
+double WebRequest::retryAfterSeconds() const {
+  const std::string* value = responseHeader("Retry-After");
+  if (!value || value->empty()) return -1;
+  if (!std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+  return value->size() > 9 ? 1e9 : double(std::stol(*value));
+}
+
 bool WebRequest::Send() {
   if (sent_) return false;
   sent_ = true;
@@ -229,6 +247,16 @@ void WebRequest::Poll() {
   } else {
     responseCode_ = discarena_fetch_status(id);
     const std::string text = FetchText(id, 0);
+    const std::string lines = FetchText(id, 2);
+    std::size_t at = 0;
+    while (at < lines.size()) {
+      const std::size_t nameEnd = lines.find('\n', at);
+      if (nameEnd == std::string::npos) break;
+      std::size_t valueEnd = lines.find('\n', nameEnd + 1);
+      if (valueEnd == std::string::npos) valueEnd = lines.size();
+      responseHeaders_.emplace_back(lines.substr(at, nameEnd - at), lines.substr(nameEnd + 1, valueEnd - nameEnd - 1));
+      at = valueEnd + 1;
+    }
     statusLine_ = "HTTP " + std::to_string(responseCode_) + (text.empty() ? "" : " " + text);
     const int length = discarena_fetch_body_length(id);
     if (std::size_t(length) > kMaxDownloadBytes) {
