@@ -317,7 +317,7 @@ std::vector<TagBox> ShownTags(discarena::GameScene& scene, float canvasPerPixel,
 // HUD strip and apart from each other, and each is drawn where it is laid out (its back's
 // colour fills most of its box in the picture).
 TEST_F(GameScreenshotTest, NameTagsStayBelowTheHudStripAndNeverOverlap) {
-  for (const auto [width, height] : {std::pair{540, 960}, std::pair{1280, 1000}}) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 1000}}) {
    size_t shown = 0;
    for (int level : {16, 4}) {
     engine::Preferences::SetInt("level", level);
@@ -382,7 +382,7 @@ TEST_F(GameScreenshotTest, TheLoseCardComesOnlyAfterTheKnockOutMoment) {
 // Win and lose cards lie inside the window, below the HUD strip, at a phone-shaped and a wide
 // window.
 TEST_F(GameScreenshotTest, ResultCardsLieInsideTheSafeArea) {
-  for (const auto [width, height] : {std::pair{540, 960}, std::pair{1280, 1000}}) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 1000}}) {
     for (const bool won : {true, false}) {
       const std::string name = std::string(won ? "win" : "lose") + "-card-" + std::to_string(width);
       float canvasPerPixel = 1;
