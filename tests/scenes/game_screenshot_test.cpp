@@ -222,10 +222,14 @@ TEST_F(GameScreenshotTest, PreparedLevelPlayWinAndLoseAreDrawn) {
   EXPECT_GT(play.Colours(0.1f, 0.9f), 30u);
   EXPECT_GT(play.Colours(0, 0.12f), 5u);
 
-  const Picture win = Shoot("win", 240, {{5, Drag}, {150, [](discarena::GameScene& s) { s.manager->Win(1); }}});
+  // Win and Lose do nothing until play has begun, and a loaded machine can hold the countdown back
+  // a few frames (a pause from the window system), so both are asked again until they take.
+  const auto win1 = [](discarena::GameScene& s) { s.manager->Win(1); };
+  const Picture win = Shoot("win", 240, {{5, Drag}, {150, win1}, {165, win1}, {180, win1}});
   EXPECT_GT(win.Near(kGold, 12), 500) << "the gold title and score of the win screen";
 
-  const Picture lose = Shoot("lose", 240, {{5, Drag}, {150, [](discarena::GameScene& s) { s.manager->Lose(false); }}});
+  const auto lose1 = [](discarena::GameScene& s) { s.manager->Lose(false); };
+  const Picture lose = Shoot("lose", 240, {{5, Drag}, {150, lose1}, {165, lose1}, {180, lose1}});
   EXPECT_GT(lose.Near(kKill, 12), 500) << "the red title of the lose screen";
   EXPECT_LT(lose.Near(kGold, 12), win.Near(kGold, 12));
 }
