@@ -322,9 +322,12 @@ TEST_F(FaultTest, InvalidUtf8InAStoredEventStillGivesAValidBody) {
 TEST_F(FaultTest, AnAlwaysFailingEndpointIsTriedAFewTimesNotOncePerFrame) {
   EventCollector collector;
   collector.SetDefault(Answer::Status(503));
+  // Twenty seconds of play, however fast the build plays, then a quit.
   const auto start = Clock::now();
-  Game game(Args(collector, 25), Errors("failing"));
-  EXPECT_EQ(game.Wait(120), 0);
+  Game game(Args(collector, 1000), Errors("failing"));
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(60), 0);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double rate = double(collector.count()) / seconds;
   std::printf("[ rate     ] %zu requests in %.1f s against an always-failing endpoint: %.2f per second\n",
