@@ -37,28 +37,31 @@ void OpenAudio(engine::World& world, const engine::App& app) {
   if (!app.headless()) engine::AudioSystem::Of(world).OpenDevice();
 }
 
+// Opens the app with its audio and builds the game scene; false when the app could not open.
+bool OpenGame(engine::App& app, engine::World& world, const GameOptions& options, GameScene* scene = nullptr) {
+  if (!OpenApp(app, std::cerr)) return false;
+  OpenAudio(world, app);
+  GameSceneOptions sceneOptions;
+  sceneOptions.eventEndpoint = options.eventEndpoint;
+  sceneOptions.sendEvents = options.sendEvents;
+  GameScene built = BuildGameScene(world, sceneOptions);
+  if (scene) *scene = built;
+  return true;
+}
+
 }  // namespace
 
 int RunGame(engine::World& world, const GameOptions& options) {
   if (options.autoplayLevels > 0) return RunAutoplay(world, options, std::cout);
   engine::App app(options.app, world);
-  if (!OpenApp(app, std::cerr)) return 1;
-  OpenAudio(world, app);
-  GameSceneOptions sceneOptions;
-  sceneOptions.eventEndpoint = options.eventEndpoint;
-  sceneOptions.sendEvents = options.sendEvents;
-  BuildGameScene(world, sceneOptions);
+  if (!OpenGame(app, world, options)) return 1;
   return app.Run();
 }
 
 int RunAutoplay(engine::World& world, const GameOptions& options, std::ostream& out) {
   engine::App app(options.app, world);
-  if (!OpenApp(app, std::cerr)) return 1;
-  OpenAudio(world, app);
-  GameSceneOptions sceneOptions;
-  sceneOptions.eventEndpoint = options.eventEndpoint;
-  sceneOptions.sendEvents = options.sendEvents;
-  GameScene scene = BuildGameScene(world, sceneOptions);
+  GameScene scene;
+  if (!OpenGame(app, world, options, &scene)) return 1;
   engine::GameObject* botObject = world.CreateGameObject("Autoplay");
   botObject->SetActive(false);
   auto* bot = botObject->AddComponent<Autoplay>();
