@@ -65,6 +65,11 @@ class Ai : public Minion {
   int huntMinions = 0;
   float huntAfterQuiet = std::numeric_limits<float>::infinity();
   float huntFleeFraction = 0.5f;
+  // Choice of the minion to attack. 0 (the standard): the first one that came into sight. Above
+  // 0: the nearest one in sight, the player counted as this many times farther than it is, so
+  // with a factor above 1 the AIs go for each other more than for the player. The choice holds
+  // until the attack ends or its minion leaves sight. The end game's hunt weighs its prey alike.
+  float playerDistanceFactor = 0;
 
   // Path complete and less than 1 unit left.
   bool RoamingHasArrived() const;
@@ -99,6 +104,8 @@ class Ai : public Minion {
   bool Hunting() const;
   // The nearest other minion still in play, or null.
   Minion* NearestPrey() const;
+  // The minion in sight to attack (see `playerDistanceFactor`), or null.
+  Minion* ChooseTarget();
 
   // A catch restarts the attack timer.
   void OnFrisbeeCaught() override;
@@ -133,6 +140,7 @@ class Ai : public Minion {
   int _minionsInPlay = -1;        // minions in play when last counted
   float _quietSince = 0;          // game time of the last change of that count
   float _nextHuntPath = 0;        // game time from which the hunt may plan a new path
+  engine::Ref<Minion> _target;    // the minion of the current attack
 };
 
 }  // namespace discarena
