@@ -1,8 +1,8 @@
 #pragma once
 // The computer-controlled minion: a navigation agent walks it over the arena, a sphere trigger
 // is its sight, and a three-state machine decides every frame: roam to random points, collect
-// the orbs it has seen, or chase the first minion in sight and throw once that minion is
-// straight ahead. Whenever a minion comes closer than half the throw range it flees, which
+// the orbs it has seen, or chase a minion in sight (the first one seen, or the nearest, see
+// `playerDistanceFactor`) and throw once a minion is straight ahead. Whenever a minion comes closer than half the throw range it flees, which
 // blocks collecting and attacking until it reaches its roaming destination or an orb.
 //
 // After the first frame the AI hides itself until its launch routine (started by the session
