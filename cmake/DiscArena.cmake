@@ -12,6 +12,15 @@ if(DISCARENA_SANITIZE)
   target_link_options(discarena_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(discarena_options INTERFACE ${CMAKE_SOURCE_DIR})
+# lld links a test suite in about a third of the CPU time GNU ld takes (more with the sanitizers'
+# larger objects); GNU ld stays where lld is not installed.
+if(DISCARENA_LLD AND NOT EMSCRIPTEN)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld DISCARENA_HAVE_LLD)
+  if(DISCARENA_HAVE_LLD)
+    target_link_options(discarena_options INTERFACE -fuse-ld=lld)
+  endif()
+endif()
 if(EMSCRIPTEN)
   # The browser build: faults in components are caught per frame, so C++ exceptions stay on
   # (WebAssembly's own, not the slower JavaScript emulation); routines resume each other by
@@ -40,12 +49,14 @@ function(discarena_library name)
   target_link_libraries(${name} PUBLIC discarena_options ${ARG_DEPS})
 endfunction()
 
-# discarena_test(NAME SOURCES... [DEPS targets...] [LOCKS resources...])
+# discarena_test(NAME SOURCES... [DEPS targets...] [LOCKS resources...] [LOCKED_CASES filter])
 # One GoogleTest executable per test folder, registered with CTest case by case. Cases of
 # executables sharing a lock never run at the same time (e.g. "display": windows read back
-# under one virtual display must not overlap).
+# under one virtual display must not overlap). LOCKED_CASES, a GoogleTest filter such as
+# "ScreenshotTest.*:WindowEvents.*", narrows the lock to the cases that need it; the suite's
+# other cases run beside anything.
 function(discarena_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCKED_CASES" "SOURCES;DEPS;LOCKS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE discarena_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
@@ -54,10 +65,15 @@ function(discarena_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${DISCARENA_UNITY_TESTS}
     UNITY_BUILD_BATCH_SIZE ${DISCARENA_UNITY_BATCH})
   include(GoogleTest)
-  set(locks)
-  if(ARG_LOCKS)
-    set(locks RESOURCE_LOCK "${ARG_LOCKS}")
+  set(environment ENVIRONMENT "DISCARENA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(ARG_LOCKS AND ARG_LOCKED_CASES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_LOCKED_CASES}"
+      PROPERTIES ${environment} RESOURCE_LOCK "${ARG_LOCKS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_LOCKED_CASES}"
+      PROPERTIES ${environment})
+  elseif(ARG_LOCKS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment} RESOURCE_LOCK "${ARG_LOCKS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "DISCARENA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${locks})
 endfunction()

@@ -7,4 +7,4 @@ discarena_test(test_game_scene
   SOURCES game_autoplay_test.cpp game_screenshot_test.cpp held_disc_test.cpp placement_test.cpp pause_exit_test.cpp game_sounds_test.cpp
           game_feel_test.cpp
   DEPS scenes discarena_run test_support PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto
-  LOCKS display)
+  LOCKS display LOCKED_CASES "GameScreenshotTest.*")
