@@ -64,6 +64,7 @@ async function open(context, query, viewport = phone) {
     consoleErrors.push(message.text());
   });
   page.on("pageerror", (error) => consoleErrors.push(String(error)));
+  await page.evaluateOnNewDocument(defineStoredFile);
   await page.setViewport(viewport);
   await page.goto(server.url + query);
   return page;
@@ -121,6 +122,47 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     assert.equal(walking.discOut, false, "the disc stays in the hand while the finger is down");
     await page.touchscreen.touchEnd();
     await waitFor(page, "the lift to throw the disc", (s) => s.throws >= 1, 20);
+
+    // A hidden page pauses the game at once, and what the statistics save there reaches
+    // IndexedDB although no frame runs while a page is hidden.
+    const hiddenAt = await page.evaluate(() => {
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      const at = Date.now();
+      document.dispatchEvent(new Event("visibilitychange"));
+      return at;
+    });
+    await page.waitForFunction(async (since) => {
+      if (!window.discarenaStatus.paused) return false;
+      const saved = await storedFile("/data/proto_info_storage.data");
+      return saved !== null && saved.timestamp.getTime() >= since;
+    }, { timeout: 20000, polling: 100 }, hiddenAt)
+      .catch(() => assert.fail("the hidden page neither paused nor saved its statistics to IndexedDB"));
+    await page.evaluate(() => {
+      delete document.hidden;
+      delete document.visibilityState;
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await waitFor(page, "the game to go on once the page is shown", (s) => !s.paused, 10);
+
+    // A lost WebGL context is made again once the browser restores it, and the game draws on.
+    // (The extension is taken while the context lives: a lost context hands out none.)
+    await page.evaluate(() => {
+      const canvas = document.getElementById("canvas");
+      window.loseContext = canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+      return new Promise((resolve) => {
+        canvas.addEventListener("webglcontextlost", resolve, { once: true });
+        window.loseContext.loseContext();
+      });
+    });
+    const drawnWhileLost = (await status(page)).framesDrawn;
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await waitFor(page, "frames after the context came back", (s) => s.framesDrawn > drawnWhileLost + 5, 30);
+    const restored = await page.evaluate(readPixels, await page.screenshot({ encoding: "base64" }), [
+      { name: "whole", x: 0, y: 0, w: 1, h: 1, kind: "any" },
+      { name: "hud", x: 0.25, y: 0.02, w: 0.5, h: 0.07, kind: "white" },
+    ]);
+    assert.ok(restored.whole.spread > 20 && restored.hud.near > 0.03, `drawn again: ${JSON.stringify(restored)}`);
     await context.close();
   });
 
@@ -133,7 +175,7 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     const context = await browser.createBrowserContext();
     let page = await open(context, query, small);
     const played = await waitFor(page, "three levels played and their events sent", (s) => s.done, 600);
-    if (shots) await page.screenshot({ path: path.join(shots, "web-autoplay-end.png") });
+    if (shots) await page.screenshot({ path: path.join(shots, "web-win.png") });
     const lines = played.report.trim().split("\n");
     assert.equal(lines.length, 4, played.report);
     assert.match(lines[3], /^total: 3 levels, \d+ won, \d+ lost, 0 stalled/);
@@ -263,6 +305,26 @@ async function storageIdle(page) {
 
 async function waitForStorage(context) {
   for (const page of await context.pages()) await storageIdle(page);
+}
+
+// Runs in the page before its own scripts: storedFile(path) resolves to the record the data
+// folder keeps in IndexedDB for `path` ({timestamp, mode, contents}), or null.
+function defineStoredFile() {
+  window.storedFile = (path) => new Promise((resolve) => {
+    const opening = indexedDB.open("/data");
+    opening.onerror = () => resolve(null);
+    opening.onsuccess = () => {
+      const db = opening.result;
+      try {
+        const reading = db.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get(path);
+        reading.onsuccess = () => { db.close(); resolve(reading.result || null); };
+        reading.onerror = () => { db.close(); resolve(null); };
+      } catch {
+        db.close();
+        resolve(null);
+      }
+    };
+  });
 }
 
 // Runs in the page: decodes a PNG screenshot and measures regions of it.
