@@ -221,7 +221,8 @@ struct Probe {
       json += Quote(c.name) + ":{\"code\":" + std::to_string(r.responseCode()) +
               ",\"network\":" + (r.isNetworkError() ? "true" : "false") +
               ",\"http\":" + (r.isHttpError() ? "true" : "false") + ",\"error\":" + Quote(r.error()) +
-              ",\"body\":" + Quote(r.downloadText()) + "}";
+              ",\"retryAfter\":" + std::to_string(r.retryAfterSeconds()) +
+              ",\"body\":" + Quote(r.downloadText().substr(0, 1000)) + "}";
     }
     json += "}";
     discarena_probe_result(json.c_str());
@@ -236,6 +237,9 @@ void RunRequestProbe(const std::string& base) {
   probe->Add("post", base + "/echo", "POST", "{\"a\":1}");
   probe->Add("missing", base + "/status/404");
   probe->Add("failing", base + "/status/500");
+  probe->Add("retry-seconds", base + "/retry-seconds");
+  probe->Add("retry-date", base + "/retry-date");
+  probe->Add("huge", base + "/huge");
   probe->Add("redirect", base + "/redirect");
   probe->Add("slow", base + "/slow", "GET", "", 1);
   probe->Add("aborted", base + "/slow", "GET", "", 0, true);

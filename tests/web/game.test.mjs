@@ -10,8 +10,8 @@ import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
 
+import { launchChromium } from "./chromium.mjs";
 import { startCollector } from "./collector.mjs";
 import { serve } from "./serve.mjs";
 
@@ -20,12 +20,6 @@ const checkout = path.resolve(here, "../..");
 const webRoot = process.env.DISCARENA_WEB_ROOT || path.join(checkout, "build-web/web");
 const shots = process.env.DISCARENA_WEB_SHOTS || "";
 const phone = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-function findChromium() {
-  const candidates = [process.env.CHROMIUM, "/usr/bin/chromium", "/usr/bin/chromium-browser"];
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) candidates.push(path.join(dir, "chromium"));
-  return candidates.find((file) => file && existsSync(file));
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -41,13 +35,7 @@ before(async () => {
   // Pages that are not about events still send some: to a collector here, never to the
   // placeholder host of the shipped settings.
   quietCollector = await startCollector();
-  const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--autoplay-policy=no-user-gesture-required"];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses to start as root otherwise
-  const executablePath = findChromium();
-  assert.ok(executablePath, "no chromium found on PATH (or in $CHROMIUM)");
-  browser = await puppeteer.launch({ executablePath, headless: true, args });
+  browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
 });
 
 after(async () => {
@@ -167,9 +155,10 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
   });
 
   test("autoplay: events reach a collector through CORS, progress and installation id survive reloads, " +
-       "events kept while the collector is down go out after the next reload", async () => {
+       "events kept while the collector is down go out after the next reload", async (t) => {
     const small = { width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
     let collector = await startCollector();
+    t.after(() => collector.close());
     const port = collector.port;
     const query = `?autoplay=3&seed=1&event-endpoint=${encodeURIComponent(collector.url)}`;
     const context = await browser.createBrowserContext();
@@ -224,10 +213,10 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     assert.deepEqual(new Set(resent.map((e) => e.installation_id)), new Set([installationId]));
     await page.close();
     await context.close();
-    await collector.close();
   });
 
-  test("web requests on fetch: statuses, failures, time-outs, aborts and refused redirects as on the desktop", async () => {
+  test("web requests on fetch: statuses, Retry-After, failures, size limit, time-outs, aborts and refused redirects " +
+       "as on the desktop", async (t) => {
     const seen = [];
     const target = http.createServer((request, response) => {
       seen.push({ method: request.method, path: request.url, key: request.headers["x-app-key"] });
@@ -243,11 +232,31 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
         else if (request.url === "/echo") response.writeHead(200, cors).end(Buffer.concat(body));
         else if (status) response.writeHead(Number(status[1]), cors).end("no");
         else if (request.url === "/redirect") response.writeHead(302, { ...cors, Location: "/landing" }).end();
+        else if (request.url.startsWith("/retry-")) {
+          // A collector lets the page read Retry-After by exposing it.
+          const wait = request.url === "/retry-seconds" ? "7" : new Date(Date.now() + 120000).toUTCString();
+          response.writeHead(503, { ...cors, "Retry-After": wait, "Access-Control-Expose-Headers": "Retry-After" }).end();
+        } else if (request.url === "/huge") {
+          // More than the 64 MB a response may bring, sent for as long as the page reads it.
+          response.writeHead(200, cors);
+          const chunk = Buffer.alloc(1 << 20);
+          let sent = 0;
+          const more = () => {
+            while (sent < 66 && !response.destroyed) {
+              ++sent;
+              if (!response.write(chunk)) return response.once("drain", more);
+            }
+            response.end();
+          };
+          response.on("close", () => { sent = 66; });
+          more();
+        }
         else if (request.url === "/slow") setTimeout(() => response.writeHead(200, cors).end("late"), 4000);
         else response.writeHead(200, cors).end("landed");
       });
     });
     await new Promise((resolve) => target.listen(0, "127.0.0.1", resolve));
+    t.after(() => new Promise((resolve) => { target.closeAllConnections?.(); target.close(resolve); }));
     const base = `http://127.0.0.1:${target.address().port}`;
     const context = await browser.createBrowserContext();
     const page = await context.newPage();  // this page's failures are wanted: its console is not checked
@@ -261,6 +270,11 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     assert.deepEqual([...outcome("missing"), r.missing.error], [404, false, true, "HTTP 404 Not Found"]);
     assert.deepEqual(outcome("failing"), [500, false, true]);
     assert.match(r.failing.error, /^HTTP 500/);
+    // Retry-After as seconds and as an HTTP date, read as the desktop reads it.
+    assert.deepEqual([...outcome("retry-seconds"), r["retry-seconds"].retryAfter], [503, false, true, 7]);
+    assert.deepEqual(outcome("retry-date"), [503, false, true]);
+    assert.ok(r["retry-date"].retryAfter > 100 && r["retry-date"].retryAfter <= 120, `${r["retry-date"].retryAfter}`);
+    assert.deepEqual([...outcome("huge"), r.huge.error], [200, true, false, "Response body larger than 67108864 bytes"]);
     assert.deepEqual([...outcome("redirect"), r.redirect.error], [0, true, false, "Redirect not followed"]);
     assert.deepEqual([...outcome("slow"), r.slow.error], [0, true, false, "Timeout was reached"]);
     assert.deepEqual([...outcome("aborted"), r.aborted.error], [0, true, false, "Request aborted"]);
@@ -276,7 +290,6 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     await refused.waitForFunction(() => window.discarenaStatus && window.discarenaStatus.error, { timeout: 60000 });
     assert.match(await refused.evaluate(() => document.getElementById("message").textContent), /this machine/);
     await context.close();
-    await new Promise((resolve) => { target.closeAllConnections?.(); target.close(resolve); });
   });
 
   test("no errors in the browser console during these runs", () => {
