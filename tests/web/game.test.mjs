@@ -164,7 +164,7 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     const context = await browser.createBrowserContext();
     let page = await open(context, query, small);
     const played = await waitFor(page, "three levels played and their events sent", (s) => s.done, 600);
-    if (shots) await page.screenshot({ path: path.join(shots, "web-win.png") });
+    if (shots) await page.screenshot({ path: path.join(shots, "web-autoplay-end.png") });
     const lines = played.report.trim().split("\n");
     assert.equal(lines.length, 4, played.report);
     assert.match(lines[3], /^total: 3 levels, \d+ won, \d+ lost, 0 stalled/);
