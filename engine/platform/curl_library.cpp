@@ -27,7 +27,6 @@
   X(struct curl_slist*, curl_slist_append, (struct curl_slist * list, const char* text), (list, text), nullptr, \
     true)                                                                                                       \
   X(void, curl_slist_free_all, (struct curl_slist * list), (list), , false)                                     \
-  X(time_t, curl_getdate, (const char* text, const time_t* unused), (text, unused), -1, true)                   \
   X(CURLU*, curl_url, (void), (), nullptr, true)                                                                \
   X(void, curl_url_cleanup, (CURLU * url), (url), , false)                                                      \
   X(CURLUcode, curl_url_set, (CURLU * url, CURLUPart part, const char* text, unsigned int flags),               \
