@@ -48,8 +48,13 @@ void main() {
 
 // Compiled in variants (see MeshVariant): what a surface does not use costs nothing per pixel,
 // because a software rasterizer runs both sides of every branch.
+//
+// Every fragment shader here asks for highp, which GLES 3.0 and WebGL2 guarantee. World positions
+// (the highlight's view vector, tens of units across an arena) lose too much in 16 bits, and a
+// software rasterizer that honours mediump emulates it by rounding each value to 16 bits and
+// back, which made these shaders more than twice as slow as in full precision.
 const char* const kMeshFragment = R"(
-precision mediump float;
+precision highp float;
 flat in vec4 vColor;
 flat in vec4 vColor2;
 flat in vec2 vSurface;
@@ -120,7 +125,7 @@ void main() {
 )";
 
 const char* const kShadowFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vLocal;
 flat in float vOpacity;
 out vec4 fragColor;
@@ -152,7 +157,7 @@ void main() {
 )";
 
 const char* const kParticleFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 flat in vec4 vColor;
 uniform sampler2D uTexture;
@@ -178,7 +183,7 @@ void main() {
 )";
 
 const char* const kTrailFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
@@ -202,7 +207,7 @@ void main() {
 )";
 
 const char* const kUiFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 flat in float vTextured;
