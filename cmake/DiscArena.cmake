@@ -64,6 +64,12 @@ function(discarena_test name)
   # engine headers are parsed once per batch instead of once per file.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${DISCARENA_UNITY_TESTS}
     UNITY_BUILD_BATCH_SIZE ${DISCARENA_UNITY_BATCH})
+  # Under the sanitizers a suite's own code is compiled unoptimised: it runs little, and the
+  # instrumented optimiser would double its compile time. The code under test keeps the
+  # build's optimisation (scripts/test-sanitize: -O1).
+  if(DISCARENA_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   include(GoogleTest)
   set(environment ENVIRONMENT "DISCARENA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
   if(ARG_LOCKS AND ARG_LOCKED_CASES)
