@@ -72,13 +72,16 @@ function(discarena_test name)
   endif()
   include(GoogleTest)
   set(environment ENVIRONMENT "DISCARENA_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # Locked cases run one after another, so CTest starts them first (a high COST; it has no
+  # timings of its own on a fresh checkout) and the suites' other cases fill the other cores.
+  set(locked RESOURCE_LOCK "${ARG_LOCKS}" COST 1000)
   if(ARG_LOCKS AND ARG_LOCKED_CASES)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_LOCKED_CASES}"
-      PROPERTIES ${environment} RESOURCE_LOCK "${ARG_LOCKS}")
+      PROPERTIES ${environment} ${locked})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_LOCKED_CASES}"
       PROPERTIES ${environment})
   elseif(ARG_LOCKS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment} RESOURCE_LOCK "${ARG_LOCKS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment} ${locked})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${environment})
   endif()
