@@ -86,7 +86,7 @@ inline constexpr float aiHuntFleeFraction = 0.25f;
 
 // Rivalry: an AI attacks (and, in the end game, hunts) the nearest minion it knows of, where
 // the player counts as this many times farther than it is. 1 on level 1 (simply the nearest),
-// growing every level to 3 on the last: in the crowded late arenas the AIs fight each other
+// growing every level to 3 on the last: on the late levels the AIs fight each other
 // more, and come for the player mostly when it is the one close by.
 inline constexpr float aiPlayerDistanceFactorLevel1 = 1.0f;
 inline constexpr float aiPlayerDistanceFactorLast = 3.0f;
