@@ -9,6 +9,7 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 GameObject::~GameObject() {
   // Children first, then components, so a component's destructor still sees its object.
   children_.clear();
+  world_->triggerStayListeners_ -= triggerStayListeners_;
   components_.clear();
 }
 
@@ -45,7 +46,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, unsigned char phas
   Component& added = *component;
   added.gameObject_ = this;
   added.phases_ = phases;
-  if (phases & Component::TriggerStayFlag) ++triggerStayListeners_;
+  if (phases & Component::TriggerStayFlag) ++triggerStayListeners_, ++world_->triggerStayListeners_;
   components_.push_back(std::move(component));
   if (!activeInHierarchy_ || destroying_ || UnderConstruction()) return;
   world_->Awaken(added);

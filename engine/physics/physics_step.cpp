@@ -215,7 +215,7 @@ void PhysicsWorld::SyncStatics() {
     }
     c->lastPosition = position;
     c->lastRotation = rotation;
-    c->pose = ColliderPoseNow(*c, position, rotation);
+    SetPose(*c, ColliderPoseNow(*c, position, rotation));
     c->object->setWorldTransform(c->pose);
     if (c->object->getBroadphaseHandle()) world_->updateSingleAabb(c->object.get());
     MoveSensor(c->sensor, *c->shape, c->pose, 0);
@@ -232,7 +232,7 @@ void PhysicsWorld::SyncBodies(float seconds) {
 
 void PhysicsWorld::PlaceTriggers(BodyImpl& b, const btTransform& pose) {
   for (ColliderImpl* c : b.triggers) {
-    c->pose = pose * c->local;
+    SetPose(*c, pose * c->local);
     c->object->setWorldTransform(c->pose);
   }
 }

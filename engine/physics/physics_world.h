@@ -21,6 +21,7 @@ namespace engine {
 class CharacterJoint;
 class GameObject;
 class Rigidbody;
+class World;
 }  // namespace engine
 
 namespace engine::detail {
@@ -49,6 +50,9 @@ struct ObjectLink {
   int layer = 0;
   bool trigger = false;
   bool compound = false;
+  // Step in which the poses behind this object last changed (or its overlaps must be judged
+  // again): sensor pairs of objects that kept still are not tested again.
+  std::int64_t movedAt = -1;
 };
 
 inline const ObjectLink* LinkOf(const btCollisionObject* object) {
@@ -74,7 +78,7 @@ struct ColliderImpl {
   BodyImpl* body = nullptr;  // body it rides on (child of the compound or attached trigger)
   int child = -1;            // index in the body's compound
   btTransform local;         // pose relative to the body, centre included
-  btTransform pose;          // pose in the world, centre included, as of the last step or move
+  btTransform pose;          // pose in the world, centre included, as of the last step or move (SetPose)
   GameObject* receivers[2] = {nullptr, nullptr};  // objects that hear its contacts
   Placement placement = Placement::None;
   bool wanted = false;      // enabled on an active object
@@ -83,6 +87,9 @@ struct ColliderImpl {
   int staticSlot = -1;      // index in the world's list of static colliders
   int ignoreCount = 0;      // ignored partners (may overcount after a partner is gone)
   int pairCount = 0;        // entries in the pair table
+  // Step in which one of its sensor pairs went away (or its ignore list changed): its trigger
+  // entries not seen touching in that step end.
+  std::int64_t recheckAt = -1;
   // Where the transform was when the world last read it.
   Vector3 lastPosition;
   Quaternion lastRotation;
@@ -232,6 +239,10 @@ class PhysicsWorld {
   // Collider pose in the world (centre included) as of the last step or move.
   const btTransform& WorldPose(const ColliderImpl& c) const { return c.pose; }
   static ColliderImpl& Of(Collider& collider) { return *collider.impl_; }
+  // The game world this physics belongs to (learnt from the first component that joins).
+  void SetHost(const World& world) { host_ = &world; }
+  // The broadphase of triggers dropped a pair of its proxies.
+  void SensorPairGone(btBroadphaseProxy* p0, btBroadphaseProxy* p1);
 
  private:
   friend struct NearFilter;
@@ -246,6 +257,14 @@ class PhysicsWorld {
   void MoveSensor(btBroadphaseProxy* proxy, const btCollisionShape& shape, const btTransform& pose, btScalar margin);
   void RefreshChildPoses(BodyImpl& b);
   void SetReceivers(ColliderImpl& c);
+  // New pose for a standalone collider or trigger; a change marks its sensor pairs for testing.
+  void SetPose(ColliderImpl& c, const btTransform& pose) {
+    if (pose == c.pose) return;
+    c.pose = pose;
+    c.link.movedAt = steps_;
+  }
+  // Its trigger overlaps are judged again in this step, and entries not confirmed end.
+  void Recheck(ColliderImpl& c);
   void UpdateBodySensors();
   void MoveBodySensors(BodyImpl& b);
   void NoteAddition();
@@ -293,6 +312,7 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btOverlappingPairCallback> sensorWatch_;  // outlives sensors_, which calls it
   std::unique_ptr<btDbvtBroadphase> sensors_;
   std::unique_ptr<btOverlapFilterCallback> sensorFilter_;
 
@@ -310,7 +330,11 @@ class PhysicsWorld {
   PairTable pairs_;
   std::vector<ContactEvent> events_;
   std::vector<ContactPointData> eventPoints_;
-  int stamped_ = 0;  // pair entries seen touching in this step
+  int stamped_ = 0;         // collision entries seen touching in this step
+  int triggerEntries_ = 0;  // entries of kind Trigger (they are not seen again while nothing moves)
+  bool triggersEnded_ = false;   // a trigger entry was found apart in this step
+  std::int64_t recheckStep_ = -1;  // step in which some collider needs its trigger entries confirmed
+  const World* host_ = nullptr;
   std::vector<std::uint64_t> staleKeys_;
   std::uint32_t stamp_ = 1;
   std::int64_t steps_ = 0;
