@@ -13,6 +13,13 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
+void GameObject::SetLayer(int layer) {
+  const int next = (layer >= 0 && layer < 32) ? layer : 0;
+  if (next == layer_) return;
+  layer_ = next;
+  ++world_->layerChanges_;
+}
+
 Scene* GameObject::scene() const {
   const GameObject* object = this;
   while (object->parent_) object = object->parent_;

@@ -30,7 +30,7 @@ class GameObject : public Object {
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
   // Physics layer 0 to 31.
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = (layer >= 0 && layer < 32) ? layer : 0; }
+  void SetLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -161,6 +161,8 @@ class World {
   int pendingDestroyCount() const { return int(destroyQueue_.size()); }
   // Components in this world that override OnTriggerStay (physics sends no stays while none do).
   int triggerStayListeners() const { return triggerStayListeners_; }
+  // Rises whenever an object of this world changes layer.
+  std::uint32_t layerChanges() const { return layerChanges_; }
 
  private:
   friend class GameObject;
@@ -176,6 +178,7 @@ class World {
   };
   using EntryList = std::vector<std::unique_ptr<detail::RoutineEntry>>;
   int triggerStayListeners_ = 0;
+  std::uint32_t layerChanges_ = 0;
   struct DelayedDestroy {
     Ref<GameObject> object;
     double dueTime;

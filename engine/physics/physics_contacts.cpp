@@ -1,6 +1,7 @@
 // Contacts: collected from the step into the pair table, then delivered to components.
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -90,31 +91,51 @@ void PhysicsWorld::GatherManifolds() {
 }
 
 // Trigger overlaps change only where something moved: a sensor pair is tested exactly when it is
-// new (its mark is still clear) or either side moved or changed in this step. Entries of pairs
-// left alone stay as they are, and are only visited for their stay callbacks, when a component
-// in the world listens to those. Pairs the broadphase drops are handled by SensorPairGone.
+// new or either side moved or changed in this step. Each pair keeps, in its broadphase record,
+// which of its collider pairs overlapped when last tested (bit 0: tested once), so a test that
+// finds the same as before costs no lookup. Entries of pairs left alone stay as they are, and
+// are only visited for their stay callbacks, while a component in the world listens to those.
+// Pairs the broadphase drops are handled by SensorPairGone.
 void PhysicsWorld::GatherTriggers() {
   const bool stays = !host_ || host_->triggerStayListeners() > 0;
   const std::int64_t now = steps_;
+  const bool recheck = recheckStep_ == now;
   btBroadphasePairArray& pairs = sensors_->getOverlappingPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     btBroadphasePair& pair = pairs[i];
     const ObjectLink* l0 = SensorLink(pair.m_pProxy0);
     const ObjectLink* l1 = SensorLink(pair.m_pProxy1);
-    const bool test = pair.m_internalTmpValue == 0 || l0->movedAt == now || l1->movedAt == now;
+    std::uintptr_t state = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+    const bool fresh = state == 0;
+    const bool test = fresh || l0->movedAt == now || l1->movedAt == now;
     if (!test && !stays) continue;
-    pair.m_internalTmpValue = 1;
+    state |= 1;
     Members m0 = MembersOf(*l0), m1 = MembersOf(*l1);
+    int index = 0;
     for (int x = 0; x < m0.count; ++x) {
       ColliderImpl& a = *m0.items[x];
-      PlacedShape sa{&a.desc, a.shape.get(), a.pose};
-      for (int y = 0; y < m1.count; ++y) {
+      for (int y = 0; y < m1.count; ++y, ++index) {
         ColliderImpl& b = *m1.items[y];
-        if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) continue;
+        const std::uintptr_t bit = index < 63 ? std::uintptr_t(2) << index : 0;  // 0: not kept
+        if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) {
+          state &= ~bit;
+          continue;
+        }
         if (!test) {
           const PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
           if (entry && entry->kind == PairKind::Trigger && entry->stamp != 0) Touch(a, b, PairKind::Trigger, nullptr, 0);
-        } else if (Overlaps(sa, PlacedShape{&b.desc, b.shape.get(), b.pose})) {
+          continue;
+        }
+        bool known;
+        bool touching = SphereOverlapQuick(a.desc, a.pose, b.desc, b.pose, known);
+        if (!known) touching = Overlaps(PlacedShape{&a.desc, a.shape.get(), a.pose}, PlacedShape{&b.desc, b.shape.get(), b.pose});
+        const bool was = (state & bit) != 0;
+        state = touching ? state | bit : state & ~bit;
+        // The same answer as last time says nothing new, unless there is no kept answer, stays
+        // are heard or the entry must be confirmed (Recheck).
+        if (touching == was && bit != 0 && !stays && !fresh && !(recheck && (a.recheckAt == now || b.recheckAt == now)))
+          continue;
+        if (touching) {
           Touch(a, b, PairKind::Trigger, nullptr, 0);
         } else if (PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
                    entry && entry->kind == PairKind::Trigger && entry->stamp != stamp_) {
@@ -123,6 +144,7 @@ void PhysicsWorld::GatherTriggers() {
         }
       }
     }
+    pair.m_internalInfo1 = reinterpret_cast<void*>(state);
   }
 }
 

@@ -371,6 +371,7 @@ void PhysicsWorld::Place(ColliderImpl& c) {
   c.link = ObjectLink{};
   c.link.trigger = c.owner->isTrigger();
   c.link.layer = c.owner->gameObject().layer();
+  if (c.link.trigger) triggerLayers_ |= 1u << (c.link.layer & 31);
   if (want == Placement::Static) {
     AddStatic(c);
     return;

@@ -220,6 +220,8 @@ class PhysicsWorld {
                   bool triggers, RaycastHit* hit);
   void OverlapSphere(Vector3 center, float radius, LayerMask mask, bool triggers, std::vector<Collider*>& out);
   btBroadphaseInterface& QueryTree(bool triggers) const;
+  // Whether a query with this mask can meet a trigger: if not, it searches the tree of solids.
+  bool MayHitTriggers(LayerMask mask);
 
   // Settings.
   Vector3 gravity() const { return gravity_; }
@@ -323,6 +325,16 @@ class PhysicsWorld {
   std::vector<BodyImpl*> bodies_;
   std::vector<BodyImpl*> writeOrder_;
   std::vector<SweepHit> sweepHits_;
+  // This step's kinematic bodies with solids, packed for the relative sweeps.
+  struct KinematicEntry {
+    BodyImpl* body;
+    btVector3 origin, displacement;  // displacement zero unless it moved
+    btScalar boundRadius, sweepThreshold;
+    int index;  // in bodies_
+    int layer;
+    bool moved;
+  };
+  std::vector<KinematicEntry> kinematics_;
   std::unordered_set<std::uint64_t> ignored_;
   std::uint32_t layerMasks_[32];
   bool layersChanged_ = false;
@@ -335,6 +347,10 @@ class PhysicsWorld {
   bool triggersEnded_ = false;   // a trigger entry was found apart in this step
   std::int64_t recheckStep_ = -1;  // step in which some collider needs its trigger entries confirmed
   const World* host_ = nullptr;
+  // Layers of the triggers in the world (a superset: triggers that left are not taken out),
+  // as of host_'s layerChanges() count layerChangesSeen_.
+  std::uint32_t triggerLayers_ = 0;
+  std::uint32_t layerChangesSeen_ = 0;
   std::vector<std::uint64_t> staleKeys_;
   std::uint32_t stamp_ = 1;
   std::int64_t steps_ = 0;
