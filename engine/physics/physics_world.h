@@ -65,31 +65,33 @@ inline const ObjectLink* SensorLink(const btBroadphaseProxy* proxy) {
 
 enum class Placement : std::uint8_t { None, Static, Child, Trigger };
 
-struct ColliderImpl {
+// The fields the trigger and contact passes read for every pair (id, link, shape, pose) come
+// first, so a test touches as few cache lines as it can.
+struct alignas(64) ColliderImpl {
   explicit ColliderImpl(Collider& collider);
   Collider* owner;
   PhysicsWorld* world = nullptr;
   std::uint32_t id;
-  std::unique_ptr<btConvexShape> shape;
+  int ignoreCount = 0;      // ignored partners (may overcount after a partner is gone)
+  ObjectLink link;
   ShapeDesc desc;                             // world units
+  btTransform pose;          // pose in the world, centre included, as of the last step or move (SetPose)
+  // Step in which one of its sensor pairs went away (or its ignore list changed): its trigger
+  // entries not seen touching in that step end.
+  std::int64_t recheckAt = -1;
+  std::unique_ptr<btConvexShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers (triggers only hold a pose)
   btBroadphaseProxy* sensor = nullptr;        // in the sensor broadphase
-  ObjectLink link;
   BodyImpl* body = nullptr;  // body it rides on (child of the compound or attached trigger)
   int child = -1;            // index in the body's compound
   btTransform local;         // pose relative to the body, centre included
-  btTransform pose;          // pose in the world, centre included, as of the last step or move (SetPose)
   GameObject* receivers[2] = {nullptr, nullptr};  // objects that hear its contacts
   Placement placement = Placement::None;
   bool wanted = false;      // enabled on an active object
   bool queued = false;      // in the world's pending list
   bool shapeDirty = true;
   int staticSlot = -1;      // index in the world's list of static colliders
-  int ignoreCount = 0;      // ignored partners (may overcount after a partner is gone)
   int pairCount = 0;        // entries in the pair table
-  // Step in which one of its sensor pairs went away (or its ignore list changed): its trigger
-  // entries not seen touching in that step end.
-  std::int64_t recheckAt = -1;
   // Where the transform was when the world last read it.
   Vector3 lastPosition;
   Quaternion lastRotation;
