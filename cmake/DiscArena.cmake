@@ -49,6 +49,10 @@ function(discarena_test name)
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE discarena_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  # A suite's sources compile a few at a time in one translation unit, so GoogleTest and the
+  # engine headers are parsed once per batch instead of once per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${DISCARENA_UNITY_TESTS}
+    UNITY_BUILD_BATCH_SIZE ${DISCARENA_UNITY_BATCH})
   include(GoogleTest)
   set(locks)
   if(ARG_LOCKS)

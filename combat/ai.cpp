@@ -179,7 +179,29 @@ Minion* Ai::NearestPrey() const {
   for (const engine::Ref<Minion>& entry : spawner->players) {
     Minion* other = entry.get();
     if (!other || other == this || other->isDead || !other->gameObject().activeInHierarchy()) continue;
-    const float distance = Vector3::Distance(here, other->transform().position());
+    float distance = Vector3::Distance(here, other->transform().position());
+    if (playerDistanceFactor > 0 && !dynamic_cast<const Ai*>(other)) distance *= playerDistanceFactor;
+    if (!best || distance < bestDistance) {
+      best = other;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+Minion* Ai::ChooseTarget() {
+  std::erase_if(_playersInSight, [](const engine::Ref<Minion>& seen) {
+    return !seen || !seen->gameObject().activeInHierarchy();
+  });
+  if (_playersInSight.empty()) return nullptr;
+  if (!(playerDistanceFactor > 0)) return _playersInSight.front().get();
+  const Vector3 here = transform().position();
+  Minion* best = nullptr;
+  float bestDistance = 0;
+  for (const engine::Ref<Minion>& seen : _playersInSight) {
+    Minion* other = seen.get();
+    float distance = Vector3::Distance(here, other->transform().position());
+    if (!dynamic_cast<const Ai*>(other)) distance *= playerDistanceFactor;
     if (!best || distance < bestDistance) {
       best = other;
       bestDistance = distance;
@@ -189,17 +211,26 @@ Minion* Ai::NearestPrey() const {
 }
 
 void Ai::StepAttacking() {
-  if (_playersInSight.empty()) {
+  Minion* target = _target.get();
+  const bool stillInSight =
+      target && target->gameObject().activeInHierarchy() &&
+      std::find(_playersInSight.begin(), _playersInSight.end(), _target) != _playersInSight.end();
+  if (!stillInSight) {
+    target = ChooseTarget();
+    _target = engine::Ref<Minion>(target);
+  }
+  if (!target) {
     state = State::Roaming;
     return;
   }
-  if (Minion* target = _playersInSight.front().get()) SetDestination(target->transform().position());
+  SetDestination(target->transform().position());
   if (AimingAtMinion()) {
     if (canPlay) {
       AnimateThrow();
       if (frisbee && frisbee->isReleased) _aimedAt = engine::Time::time();
     }
     state = State::Roaming;
+    _target = {};
   }
 }
 
@@ -274,8 +305,11 @@ void Ai::CheckStandingStill() {
 
 void Ai::AttackCheck() {
   const bool inHand = frisbee && !frisbee->isReleased;
-  if (!_playersInSight.empty() && inHand && !_run && engine::Time::time() > timer + delay)
+  if (!_playersInSight.empty() && inHand && !_run && engine::Time::time() > timer + delay &&
+      state != State::Attacking) {
     state = State::Attacking;
+    _target = engine::Ref<Minion>(ChooseTarget());
+  }
 }
 
 void Ai::Flee() {

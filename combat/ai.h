@@ -1,8 +1,8 @@
 #pragma once
 // The computer-controlled minion: a navigation agent walks it over the arena, a sphere trigger
 // is its sight, and a three-state machine decides every frame: roam to random points, collect
-// the orbs it has seen, or chase the first minion in sight and throw once that minion is
-// straight ahead. Whenever a minion comes closer than half the throw range it flees, which
+// the orbs it has seen, or chase a minion in sight (the first one seen, or the nearest, see
+// `playerDistanceFactor`) and throw once a minion is straight ahead. Whenever a minion comes closer than half the throw range it flees, which
 // blocks collecting and attacking until it reaches its roaming destination or an orb.
 //
 // After the first frame the AI hides itself until its launch routine (started by the session
@@ -65,6 +65,11 @@ class Ai : public Minion {
   int huntMinions = 0;
   float huntAfterQuiet = std::numeric_limits<float>::infinity();
   float huntFleeFraction = 0.5f;
+  // Choice of the minion to attack. 0 (the standard): the first one that came into sight. Above
+  // 0: the nearest one in sight, the player counted as this many times farther than it is, so
+  // with a factor above 1 the AIs go for each other more than for the player. The choice holds
+  // until the attack ends or its minion leaves sight. The end game's hunt weighs its prey alike.
+  float playerDistanceFactor = 0;
 
   // Path complete and less than 1 unit left.
   bool RoamingHasArrived() const;
@@ -99,6 +104,8 @@ class Ai : public Minion {
   bool Hunting() const;
   // The nearest other minion still in play, or null.
   Minion* NearestPrey() const;
+  // The minion in sight to attack (see `playerDistanceFactor`), or null.
+  Minion* ChooseTarget();
 
   // A catch restarts the attack timer.
   void OnFrisbeeCaught() override;
@@ -133,6 +140,7 @@ class Ai : public Minion {
   int _minionsInPlay = -1;        // minions in play when last counted
   float _quietSince = 0;          // game time of the last change of that count
   float _nextHuntPath = 0;        // game time from which the hunt may plan a new path
+  engine::Ref<Minion> _target;    // the minion of the current attack
 };
 
 }  // namespace discarena

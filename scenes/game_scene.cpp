@@ -226,6 +226,7 @@ void HookLevelPreparation(GameScene& scene) {
         ai->huntMinions = Tuning::aiHuntMinions;
         ai->huntAfterQuiet = Tuning::aiHuntAfterQuiet;
         ai->huntFleeFraction = Tuning::aiHuntFleeFraction;
+        ai->playerDistanceFactor = Tuning::AiPlayerDistanceFactorForLevel(GameManager::Level());
         if (engine::NavMeshAgent* agent = ai->agent.get()) {
           agent->SetSpeed(tuning.agentSpeed);
           agent->SetAcceleration(tuning.agentAcceleration);

@@ -41,9 +41,10 @@ inline constexpr int wallHitsToBreak = 3;
 
 // AI opponents. On level 1 an AI waits 2.5 s after play begins and after each catch before it
 // may attack, walks slower than the player and turns slowly, so its aim lags behind a moving
-// target: beatable. Each level tightens all three a little, up to the values of level 16, which
-// still leave a second between attacks and a turn a walking player can outpace: later levels
-// grow harder by their size, walls and number of opponents rather than by sharper AIs.
+// target: beatable. Each level tightens all three a little, up to the values of the last level,
+// which still leave a second between attacks and a turn a walking player can outpace. The
+// sharpening is spread over every level so that each one is a small step, also the levels
+// where the number of opponents no longer grows.
 struct AiTuning {
   float delay;              // seconds before an attack may start (after play begins, after a catch)
   float agentSpeed;         // top walking speed, world units per second
@@ -52,7 +53,7 @@ struct AiTuning {
 };
 inline constexpr AiTuning aiLevel1{2.5f, 3.2f, 10.0f, 200.0f};
 inline constexpr AiTuning aiHardest{1.2f, 4.4f, 16.0f, 360.0f};
-inline constexpr int aiHardestLevel = 16;
+inline constexpr int aiHardestLevel = 32;
 // The AI's tuning for a level (1-based; levels below 1 count as 1, beyond the hardest as it).
 constexpr AiTuning AiForLevel(int level) {
   const int clamped = level < 1 ? 1 : (level > aiHardestLevel ? aiHardestLevel : level);
@@ -63,11 +64,13 @@ constexpr AiTuning AiForLevel(int level) {
           mix(aiLevel1.agentAngularSpeed, aiHardest.agentAngularSpeed)};
 }
 
-// How many AI minions a level brings: three on level 1, one more every third level, at most 10
-// (from level 22 on), which keeps the late levels, in the largest arenas, to about a minute.
+// How many AI minions a level brings: three on level 1, one more every third level, at most 7
+// (from level 13 on). From there the levels grow harder by their larger arenas and walls and the
+// sharper AIs, not by more opponents: a player has to win every duel, and each opponent more
+// was a step the rest of the curve could not smooth.
 inline constexpr int aiCountLevel1 = 3;
 inline constexpr int aiCountLevelsPerStep = 3;
-inline constexpr int aiCountMost = 10;
+inline constexpr int aiCountMost = 7;
 constexpr int AiCountForLevel(int level) {
   const int count = aiCountLevel1 + ((level < 1 ? 1 : level) - 1) / aiCountLevelsPerStep;
   return count > aiCountMost ? aiCountMost : count;
@@ -80,6 +83,18 @@ constexpr int AiCountForLevel(int level) {
 inline constexpr int aiHuntMinions = 3;
 inline constexpr float aiHuntAfterQuiet = 25.0f;
 inline constexpr float aiHuntFleeFraction = 0.25f;
+
+// Rivalry: an AI attacks (and, in the end game, hunts) the nearest minion it knows of, where
+// the player counts as this many times farther than it is. 1 on level 1 (simply the nearest),
+// growing every level to 3 on the last: on the late levels the AIs fight each other
+// more, and come for the player mostly when it is the one close by.
+inline constexpr float aiPlayerDistanceFactorLevel1 = 1.0f;
+inline constexpr float aiPlayerDistanceFactorLast = 3.0f;
+constexpr float AiPlayerDistanceFactorForLevel(int level) {
+  const int clamped = level < 1 ? 1 : (level > aiHardestLevel ? aiHardestLevel : level);
+  const float t = float(clamped - 1) / float(aiHardestLevel - 1);
+  return aiPlayerDistanceFactorLevel1 + (aiPlayerDistanceFactorLast - aiPlayerDistanceFactorLevel1) * t;
+}
 
 // ---- Pick-up pools: the orbs of the first wave and the stars of the second, in every scene
 // that has them (the game's level, the level preview, the maze). ----

@@ -41,7 +41,7 @@ namespace {
 
 EM_JS(void, discarena_status_update,
       (int frames, int drawn, int level, int playing, double x, double z, int discOut, int throws, int done,
-       int pendingEvents, int storagePending),
+       int pendingEvents, int storagePending, int paused),
       {
   var status = window.discarenaStatus || (window.discarenaStatus = {report: ""});
   if (drawn > 0 && status.firstFrameMs === undefined) {
@@ -58,6 +58,7 @@ EM_JS(void, discarena_status_update,
   status.done = !!done;
   status.pendingEvents = pendingEvents;
   status.storagePending = storagePending;
+  status.paused = !!paused;
 });
 
 EM_JS(void, discarena_status_report, (const char* text), {
@@ -91,10 +92,18 @@ struct WebGame {
   double deliveringSince = 0;
   bool wasOut = false;
   int throws = 0;
+  bool audioOpened = false;
 
   // The status for the page, and the end of an autoplay run once its events have left (a few
   // seconds at most; what is left stays stored for the next start).
   bool AfterFrame() {
+    // The sound output opens once the first picture is on the screen (a frame after it): making
+    // the page's audio context costs a tenth of a second or more, and nothing can be heard
+    // before the first touch anyway.
+    if (!audioOpened && engine::RenderSystem::Of(world).framesDrawn() > 1) {
+      audioOpened = true;
+      engine::AudioSystem::Of(world).OpenDevice();
+    }
     const std::string text = report.str();
     if (text.size() > reported) {
       discarena_status_report(text.c_str() + reported);
@@ -129,7 +138,7 @@ struct WebGame {
     discarena_status_update(int(app->framesRun()), int(engine::RenderSystem::Of(world).framesDrawn()),
                             discarena::GameManager::Level(), discarena::GameManager::GameStart() ? 1 : 0,
                             position.x, position.z, out ? 1 : 0, throws, more ? 0 : 1, pending,
-                            engine::StorageSync::pending());
+                            engine::StorageSync::pending(), discarena::GameManager::GamePause() ? 1 : 0);
     return more;
   }
 };
@@ -212,7 +221,8 @@ struct Probe {
       json += Quote(c.name) + ":{\"code\":" + std::to_string(r.responseCode()) +
               ",\"network\":" + (r.isNetworkError() ? "true" : "false") +
               ",\"http\":" + (r.isHttpError() ? "true" : "false") + ",\"error\":" + Quote(r.error()) +
-              ",\"body\":" + Quote(r.downloadText()) + "}";
+              ",\"retryAfter\":" + std::to_string(r.retryAfterSeconds()) +
+              ",\"body\":" + Quote(r.downloadText().substr(0, 1000)) + "}";
     }
     json += "}";
     discarena_probe_result(json.c_str());
@@ -227,6 +237,9 @@ void RunRequestProbe(const std::string& base) {
   probe->Add("post", base + "/echo", "POST", "{\"a\":1}");
   probe->Add("missing", base + "/status/404");
   probe->Add("failing", base + "/status/500");
+  probe->Add("retry-seconds", base + "/retry-seconds");
+  probe->Add("retry-date", base + "/retry-date");
+  probe->Add("huge", base + "/huge");
   probe->Add("redirect", base + "/redirect");
   probe->Add("slow", base + "/slow", "GET", "", 1);
   probe->Add("aborted", base + "/slow", "GET", "", 0, true);
@@ -291,7 +304,6 @@ int main(int argc, char** argv) {
     discarena_status_error(("this browser cannot run the game: " + game->app->error()).c_str());
     return 1;
   }
-  engine::AudioSystem::Of(game->world).OpenDevice();
   discarena::GameSceneOptions sceneOptions;
   sceneOptions.eventEndpoint = options.eventEndpoint;
   game->scene = discarena::BuildGameScene(game->world, sceneOptions);

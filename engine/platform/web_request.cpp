@@ -3,33 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <mutex>
-#include <stdexcept>
 
 namespace engine {
 
 namespace {
-
-std::atomic<int> liveRequests{0};
-
-bool IsTokenChar(char c) {
-  if (c >= '0' && c <= '9') return true;
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool IsToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar); }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -84,74 +64,14 @@ struct WebRequest::Transfer {
   }
 };
 
+// Here, where a transfer is a complete type: a method refused by SetMethod lets it go again.
 WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), currentUrl_(url_) {
   SetMethod(std::move(method));
-  ++liveRequests;
 }
 
-WebRequest::~WebRequest() {
-  transfer_.reset();
-  --liveRequests;
-}
+WebRequest::~WebRequest() = default;
 
-int WebRequest::LiveCount() { return liveRequests.load(); }
-
-void WebRequest::SetMethod(std::string method) {
-  if (sent_) return;
-  // The method goes into the request line as it stands.
-  if (!IsToken(method)) throw std::invalid_argument("Invalid HTTP method");
-  method_ = std::move(method);
-}
-
-void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
-  if (sent_) return;
-  if (!IsToken(name)) throw std::invalid_argument("Invalid HTTP header name");
-  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
-    throw std::invalid_argument("Invalid character in the value of HTTP header " + std::string(name));
-  for (Header& header : headers_) {
-    if (SameName(header.first, name)) {
-      header.second = std::string(value);
-      return;
-    }
-  }
-  headers_.emplace_back(std::string(name), std::string(value));
-}
-
-const std::string* WebRequest::GetRequestHeader(std::string_view name) const {
-  for (const Header& header : headers_)
-    if (SameName(header.first, name)) return &header.second;
-  return nullptr;
-}
-
-void WebRequest::SetUploadBody(std::string bytes) {
-  if (sent_) return;
-  body_ = std::move(bytes);
-  hasBody_ = true;
-}
-
-std::string WebRequest::error() const {
-  if (networkError_) return transportError_;
-  if (!isHttpError()) return {};
-  std::string text = statusLine_.empty() ? "HTTP error " + std::to_string(responseCode_) : statusLine_;
-  if (!redirectRefusal_.empty()) text += " (redirect not followed: " + redirectRefusal_ + ")";
-  return text;
-}
-
-const std::string* WebRequest::responseHeader(std::string_view name) const {
-  for (const Header& header : responseHeaders_)
-    if (SameName(header.first, name)) return &header.second;
-  return nullptr;
-}
-
-double WebRequest::retryAfterSeconds() const {
-  const std::string* value = responseHeader("Retry-After");
-  if (!value || value->empty()) return -1;
-  if (std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return value->size() > 9 ? 1e9 : double(std::stol(*value));
-  const time_t when = curl_getdate(value->c_str(), nullptr);
-  if (when < 0) return -1;
-  return std::max(0.0, double(when) - double(std::time(nullptr)));
-}
+void WebRequest::StopTransfer() { transfer_.reset(); }
 
 std::size_t WebRequest::OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
   auto* request = static_cast<WebRequest*>(self);
@@ -172,12 +92,8 @@ std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count
     // A new response (after an interim 1xx) replaces the previous status and headers.
     request->statusLine_ = std::string(line);
     request->responseHeaders_.clear();
-  } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    if (request->responseHeaders_.size() < 100)
-      request->responseHeaders_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+    request->AddResponseHeader(line.substr(0, colon), line.substr(colon + 1));
   }
   return size * count;
 }
@@ -230,6 +146,7 @@ void WebRequest::Configure() {
 bool WebRequest::Send() {
   if (sent_) return false;
   sent_ = true;
+  if (FailBeforeSending()) return true;
   InitCurlOnce();
   startedAt_ = SteadySeconds();
   if (StartTransfer()) Poll();
@@ -313,15 +230,6 @@ void WebRequest::Poll() {
   }
 }
 
-void WebRequest::Abort() {
-  if (done_) return;
-  sent_ = true;
-  transfer_.reset();
-  done_ = true;
-  networkError_ = true;
-  transportError_ = "Request aborted";
-}
-
 void WebRequest::Finish(int curlCode) {
   auto code = static_cast<CURLcode>(curlCode);
   if (transfer_->easy) {
@@ -332,7 +240,7 @@ void WebRequest::Finish(int curlCode) {
   if (code != CURLE_OK) {
     networkError_ = true;
     if (transfer_->bodyTooLarge)
-      transportError_ = "Response body larger than " + std::to_string(kMaxDownloadBytes) + " bytes";
+      FailBodyTooLarge();
     else if (transfer_->errorBuffer[0] != '\0')
       transportError_ = transfer_->errorBuffer;
     else

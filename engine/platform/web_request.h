@@ -1,5 +1,6 @@
 #pragma once
-// One HTTP request on libcurl's multi interface, stepped by the caller and never blocking:
+// One HTTP request, stepped by the caller and never blocking (libcurl's multi interface on the
+// desktop, the page's fetch() in a browser):
 //
 //   engine::WebRequest request("https://example.invalid/ev", "POST");
 //   request.SetUploadBody(body);
@@ -12,8 +13,9 @@
 // request's headers never reach another host and https never falls back to plain http; a request
 // with a body follows only 307 and 308 (which keep the method and the body), since a 301, 302
 // or 303 would turn it into a bodyless GET. A redirect that is not followed ends the request
-// with its 3xx status as an HTTP error. Destroying the object aborts a transfer still running
-// and frees it. Use on one thread.
+// with its 3xx status as an HTTP error. A browser shows a page no redirect's target, so there
+// none is followed: the request ends as the network error "Redirect not followed". Destroying
+// the object aborts a transfer still running and frees it. Use on one thread.
 
 #include <cstddef>
 #include <memory>
@@ -91,8 +93,36 @@ class WebRequest {
   // Request objects currently alive in the process (a check for leaks).
   static int LiveCount();
 
+  // Seconds since 1970 (UTC) of an HTTP date in any of its three forms ("Sun, 06 Nov 1994
+  // 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"); negative when
+  // `text` is none of them or names no real time. `now` (seconds since 1970) places a two-digit year.
+  static double HttpDate(std::string_view text, double now);
+  // The seconds a Retry-After value asks to wait, counted from `now`: a number of seconds, or an
+  // HTTP date (0 once it has passed); negative when it is neither.
+  static double RetryAfter(std::string_view value, double now);
+
  private:
   struct Transfer;
+  // Counts the request objects alive (LiveCount).
+  struct Live {
+    Live();
+    ~Live();
+    Live(const Live&) = delete;
+    Live& operator=(const Live&) = delete;
+  };
+  // The most response headers kept; later ones are dropped.
+  static constexpr std::size_t kMaxResponseHeaders = 100;
+
+  // Shared by the backends (web_request_common.cpp).
+  // Ends the request before it starts when the URL is not http or https; true then.
+  bool FailBeforeSending();
+  // Ends the request as a network error: the body is over kMaxDownloadBytes.
+  void FailBodyTooLarge();
+  // Keeps a header of the response, its value without surrounding blanks.
+  void AddResponseHeader(std::string_view name, std::string_view value);
+
+  // The backend's: lets go of the transfer (its connection and buffers) at once.
+  void StopTransfer();
 
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
@@ -123,6 +153,7 @@ class WebRequest {
   std::string transportError_;
   std::string statusLine_;
   std::string download_;
+  Live live_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // WebRequest in a browser: the page's fetch() carries the transfer. The interface, the checks on
-// methods and headers and the meaning of statuses and failures are those of the desktop backend;
+// methods, headers and URLs, the meaning of statuses and failures and the reading of Retry-After
+// are those of the desktop backend (web_request_common.cpp);
 // what a browser does not let a page do is refused rather than done differently:
 // - redirects are not followed (a browser would forward the request's own headers, the
 //   application key among them, to wherever the redirect points): the request ends as a network
@@ -7,21 +8,17 @@
 // - no cookies or other credentials go with a request, and nothing comes from the HTTP cache.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-#include <atomic>
-#include <stdexcept>
-
 #include "engine/platform/web_request.h"
 
 // Starts fetch() and returns the transfer's number. The outcome waits in Module.discarenaFetch
 // until discarena_fetch_take() collects it.
 EM_JS(int, discarena_fetch_start,
       (const char* url, const char* method, const char* headerNames, const char* headerValues, int headerCount,
-       const char* body, int bodyLength, int hasBody, double connectSeconds, double totalSeconds),
+       const char* body, int bodyLength, int hasBody, double connectSeconds, double totalSeconds, double bodyLimit),
       {
   var table = Module.discarenaFetch || (Module.discarenaFetch = {next: 1, live: {}});
   var id = table.next++;
-  var entry = {done: false, status: 0, statusText: "", error: "", body: null, timedOut: false,
+  var entry = {done: false, status: 0, statusText: "", error: "", body: null, bodyLength: 0, timedOut: false,
                controller: new AbortController(), timers: []};
   table.live[id] = entry;
   var headers = new Headers();
@@ -54,10 +51,31 @@ EM_JS(int, discarena_fetch_start,
     var lines = [];
     response.headers.forEach(function(value, name) { lines.push(name + "\n" + value); });
     entry.headers = lines.join("\n");
-    return response.arrayBuffer().then(function(bytes) {
-      entry.body = new Uint8Array(bytes);
-      finish("");
-    });
+    // The body is read piece by piece, so one over the limit is cut off instead of filling memory.
+    var reader = response.body ? response.body.getReader() : null;
+    var parts = [];
+    var size = 0;
+    var pump = function() {
+      if (!reader) return finish("");
+      return reader.read().then(function(step) {
+        if (!step.done) {
+          size += step.value.length;
+          if (size > bodyLimit) {
+            entry.bodyLength = size;
+            entry.controller.abort();
+            return finish("");
+          }
+          parts.push(step.value);
+          return pump();
+        }
+        var body = new Uint8Array(size);
+        var at = 0;
+        parts.forEach(function(part) { body.set(part, at); at += part.length; });
+        entry.body = body;
+        finish("");
+      });
+    };
+    return pump();
   }).catch(function(error) {
     if (entry.timedOut) finish("Timeout was reached");
     else if (error && error.name === "AbortError") finish("Request aborted");
@@ -74,9 +92,10 @@ EM_JS(int, discarena_fetch_done, (int id), {
 });
 
 EM_JS(int, discarena_fetch_status, (int id), { return Module.discarenaFetch.live[id].status; });
-EM_JS(int, discarena_fetch_body_length, (int id), {
-  var body = Module.discarenaFetch.live[id].body;
-  return body ? body.length : 0;
+// The body's length; when it went over the limit, the bytes read until it was cut off.
+EM_JS(double, discarena_fetch_body_length, (int id), {
+  var entry = Module.discarenaFetch.live[id];
+  return entry.body ? entry.body.length : entry.bodyLength;
 });
 EM_JS(void, discarena_fetch_copy_body, (int id, char* out), {
   var body = Module.discarenaFetch.live[id].body;
@@ -103,31 +122,6 @@ namespace engine {
 
 namespace {
 
-std::atomic<int> liveRequests{0};
-
-bool IsTokenChar(char c) {
-  if (c >= '0' && c <= '9') return true;
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool IsToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar); }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-std::string Scheme(const std::string& url) {
-  const std::size_t colon = url.find("://");
-  if (colon == std::string::npos) return "";
-  std::string scheme = url.substr(0, colon);
-  for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-  return scheme;
-}
-
 std::string FetchText(int id, int which) {
   const int needed = discarena_fetch_text(id, which, nullptr, 0);
   std::string text(std::size_t(needed), '\0');
@@ -145,83 +139,20 @@ struct WebRequest::Transfer {
   }
 };
 
+// Here, where a transfer is a complete type: a method refused by SetMethod lets it go again.
 WebRequest::WebRequest(std::string url, std::string method) : url_(std::move(url)), currentUrl_(url_) {
   SetMethod(std::move(method));
-  ++liveRequests;
 }
 
-WebRequest::~WebRequest() {
-  transfer_.reset();
-  --liveRequests;
-}
+WebRequest::~WebRequest() = default;
 
-int WebRequest::LiveCount() { return liveRequests.load(); }
-
-void WebRequest::SetMethod(std::string method) {
-  if (sent_) return;
-  if (!IsToken(method)) throw std::invalid_argument("Invalid HTTP method");
-  method_ = std::move(method);
-}
-
-void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
-  if (sent_) return;
-  if (!IsToken(name)) throw std::invalid_argument("Invalid HTTP header name");
-  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
-    throw std::invalid_argument("Invalid character in the value of HTTP header " + std::string(name));
-  for (Header& header : headers_) {
-    if (SameName(header.first, name)) {
-      header.second = std::string(value);
-      return;
-    }
-  }
-  headers_.emplace_back(std::string(name), std::string(value));
-}
-
-const std::string* WebRequest::GetRequestHeader(std::string_view name) const {
-  for (const Header& header : headers_)
-    if (SameName(header.first, name)) return &header.second;
-  return nullptr;
-}
-
-void WebRequest::SetUploadBody(std::string bytes) {
-  if (sent_) return;
-  body_ = std::move(bytes);
-  hasBody_ = true;
-}
-
-std::string WebRequest::error() const {
-  if (networkError_) return transportError_;
-  if (isHttpError()) return statusLine_.empty() ? "HTTP error " + std::to_string(responseCode_) : statusLine_;
-  return {};
-}
-
-const std::string* WebRequest::responseHeader(std::string_view name) const {
-  for (const Header& header : responseHeaders_)
-    if (SameName(header.first, name)) return &header.second;
-  return nullptr;
-}
-
-// Seconds from a Retry-After header that counts seconds; -1 without one (the page sees only the
-// headers a collector exposes through CORS, and a date form is not read here).
-double WebRequest::retryAfterSeconds() const {
-  const std::string* value = responseHeader("Retry-After");
-  if (!value || value->empty()) return -1;
-  if (!std::all_of(value->begin(), value->end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
-  return value->size() > 9 ? 1e9 : double(std::stol(*value));
-}
+void WebRequest::StopTransfer() { transfer_.reset(); }
 
 bool WebRequest::Send() {
   if (sent_) return false;
   sent_ = true;
+  if (FailBeforeSending()) return true;
   transfer_ = std::make_unique<Transfer>();
-  const std::string scheme = Scheme(url_);
-  if (scheme != "http" && scheme != "https") {
-    done_ = networkError_ = true;
-    transportError_ = scheme.empty() ? "URL using bad/illegal format or missing URL"
-                                     : "Protocol \"" + scheme + "\" not supported";
-    transfer_.reset();
-    return true;
-  }
   // Header names and values hold no line breaks (checked when set), so lines carry them.
   std::string names, values;
   for (const Header& header : headers_) {
@@ -232,7 +163,7 @@ bool WebRequest::Send() {
   const bool sendBody = (method_ == "POST" || hasBody_) && method_ != "GET" && method_ != "HEAD";
   transfer_->id = discarena_fetch_start(url_.c_str(), method_.c_str(), names.c_str(), values.c_str(),
                                         int(headers_.size()), body_.data(), int(body_.size()), sendBody ? 1 : 0,
-                                        double(connectTimeout_), double(timeout_));
+                                        double(connectTimeout_), double(timeout_), double(kMaxDownloadBytes));
   return true;
 }
 
@@ -254,14 +185,14 @@ void WebRequest::Poll() {
       if (nameEnd == std::string::npos) break;
       std::size_t valueEnd = lines.find('\n', nameEnd + 1);
       if (valueEnd == std::string::npos) valueEnd = lines.size();
-      responseHeaders_.emplace_back(lines.substr(at, nameEnd - at), lines.substr(nameEnd + 1, valueEnd - nameEnd - 1));
+      AddResponseHeader(std::string_view(lines).substr(at, nameEnd - at),
+                        std::string_view(lines).substr(nameEnd + 1, valueEnd - nameEnd - 1));
       at = valueEnd + 1;
     }
     statusLine_ = "HTTP " + std::to_string(responseCode_) + (text.empty() ? "" : " " + text);
-    const int length = discarena_fetch_body_length(id);
-    if (std::size_t(length) > kMaxDownloadBytes) {
-      networkError_ = true;
-      transportError_ = "Response body larger than " + std::to_string(kMaxDownloadBytes) + " bytes";
+    const double length = discarena_fetch_body_length(id);
+    if (length > double(kMaxDownloadBytes)) {
+      FailBodyTooLarge();
     } else {
       download_.resize(std::size_t(length));
       if (length > 0) discarena_fetch_copy_body(id, download_.data());
@@ -271,15 +202,6 @@ void WebRequest::Poll() {
   discarena_fetch_forget(id, 0);
   transfer_->id = 0;
   transfer_.reset();
-}
-
-void WebRequest::Abort() {
-  if (done_) return;
-  sent_ = true;
-  transfer_.reset();
-  done_ = true;
-  networkError_ = true;
-  transportError_ = "Request aborted";
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/draw_plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -12,6 +13,27 @@ namespace {
 using BatchKey = std::tuple<int, std::uint32_t, int, TextureId, float, float, float, float>;
 
 bool Blended(ShaderKind shader) { return shader == ShaderKind::Transparent || shader == ShaderKind::Sprite; }
+
+// A quad that leaves every pixel as it was: no colour to blend in, or a clip with no area.
+bool DrawsNothing(const UiQuad& q) {
+  if (q.color.a <= 0 && (!q.gradient || q.color2.a <= 0)) return true;
+  return q.clip && (q.clipRect.width <= 0 || q.clipRect.height <= 0);
+}
+
+// How far along the view axis the item reaches at most: the depth of its bounds' centre plus
+// their radius, scaled as the model scales. Big pieces underneath (floors, ground) come out
+// far, so they go after what stands on them.
+float FarDepth(const DrawItem& item, const Matrix4& view) {
+  const Bounds& bounds = item.mesh->bounds();
+  const Vector3 centre = item.model.MultiplyPoint3x4(bounds.center());
+  const float depth = -(view(2, 0) * centre.x + view(2, 1) * centre.y + view(2, 2) * centre.z + view(2, 3));
+  float scale = 0;
+  for (int column = 0; column < 3; ++column) {
+    const float* c = &item.model.m[column * 4];
+    scale = std::max(scale, c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  }
+  return depth + bounds.extents().magnitude() * std::sqrt(scale);
+}
 
 bool SameClip(const UiQuad& a, const UiQuad& b) {
   if (a.clip != b.clip) return false;
@@ -43,6 +65,27 @@ DrawPlan PlanFrame(const FramePacket& packet) {
     it->second.items.push_back(i);
   }
   for (auto& [key, batch] : batches) (Blended(batch.shader) ? plan.transparent : plan.opaque).push_back(std::move(batch));
+  // Opaque batches nearest first, and the items of each nearest first: with the depth test, what
+  // lies behind is then rejected before it is shaded. The first camera's view decides.
+  if (!packet.cameras.empty() && !plan.opaque.empty()) {
+    const Matrix4& view = packet.cameras.front().view;
+    std::vector<float> depth(packet.draws.size());
+    std::vector<float> nearest;
+    nearest.reserve(plan.opaque.size());
+    for (InstanceBatch& batch : plan.opaque) {
+      for (int index : batch.items) depth[size_t(index)] = FarDepth(packet.draws[size_t(index)], view);
+      std::stable_sort(batch.items.begin(), batch.items.end(),
+                       [&](int a, int b) { return depth[size_t(a)] < depth[size_t(b)]; });
+      nearest.push_back(depth[size_t(batch.items.front())]);
+    }
+    std::vector<int> order(plan.opaque.size());
+    for (int i = 0; i < int(order.size()); ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return nearest[size_t(a)] < nearest[size_t(b)]; });
+    std::vector<InstanceBatch> sorted;
+    sorted.reserve(order.size());
+    for (int i : order) sorted.push_back(std::move(plan.opaque[size_t(i)]));
+    plan.opaque = std::move(sorted);
+  }
 
   std::map<std::pair<TextureId, bool>, ParticleRun> runs;
   for (int i = 0; i < int(packet.particles.size()); ++i) {
@@ -57,8 +100,11 @@ DrawPlan PlanFrame(const FramePacket& packet) {
   plan.shadows = !packet.shadows.empty();
   plan.trails = packet.trailVertices.size() >= 3;
 
-  plan.uiOrder.resize(packet.uiQuads.size());
-  for (int i = 0; i < int(plan.uiOrder.size()); ++i) plan.uiOrder[size_t(i)] = i;
+  // Quads that change no pixel are left out: a full-screen catcher of touches costs a blended
+  // pass over the whole screen for nothing.
+  plan.uiOrder.reserve(packet.uiQuads.size());
+  for (int i = 0; i < int(packet.uiQuads.size()); ++i)
+    if (!DrawsNothing(packet.uiQuads[size_t(i)])) plan.uiOrder.push_back(i);
   std::stable_sort(plan.uiOrder.begin(), plan.uiOrder.end(), [&](int a, int b) {
     return packet.uiQuads[size_t(a)].sortOrder < packet.uiQuads[size_t(b)].sortOrder;
   });

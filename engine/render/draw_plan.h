@@ -1,6 +1,7 @@
 #pragma once
 // How a frame packet turns into draw calls: draw items grouped into instanced batches, particles
 // grouped by texture and blending, UI quads sorted and cut into runs of one texture and clip.
+// Opaque batches and their items go nearest first; UI quads that change no pixel are left out.
 // Both backends follow the same plan, so the null backend counts what the GLES3 backend draws.
 
 #include <vector>
@@ -32,10 +33,10 @@ struct UiRun {
 };
 
 struct DrawPlan {
-  std::vector<InstanceBatch> opaque;       // lit and unlit
+  std::vector<InstanceBatch> opaque;       // lit and unlit, nearest first
   std::vector<InstanceBatch> transparent;  // blended: transparent and sprites, after the shadows
   std::vector<ParticleRun> particles;
-  std::vector<int> uiOrder;  // packet.uiQuads indices, bottom first
+  std::vector<int> uiOrder;  // packet.uiQuads indices, bottom first, without those that draw nothing
   std::vector<UiRun> uiRuns;
   bool shadows = false;
   bool trails = false;

@@ -17,12 +17,14 @@ struct GlesBackend::Impl {
   int setups = 0;
   std::int64_t frame = 0;
   gles::Resources resources;
-  Program mesh, shadow, particle, trail, ui;
+  Program mesh[gles::kMeshVariants];  // by gles::MeshVariant bits
+  Program shadow, particle, trail, ui;
   GLuint quadArray = 0, quadBuffer = 0;  // shadows and particles: a corner quad + instances
   GLuint shadowInstances = 0, particleInstances = 0;
   GLuint trailArray = 0, trailBuffer = 0, uiArray = 0, uiBuffer = 0;
   int lastWidth = 0, lastHeight = 0;
   std::vector<float> scratch;
+  std::vector<bool> glossy;  // per batch of the list being drawn: any item has a highlight
 
   void Setup();
   void Release();
@@ -50,7 +52,11 @@ void Push(std::vector<float>& out, Color c) { out.insert(out.end(), {c.r, c.g, c
 }  // namespace
 
 void GlesBackend::Impl::Setup() {
-  mesh = gles::MakeProgram(gles::kMeshVertex, gles::kMeshFragment, "mesh");
+  for (int variant = 0; variant < gles::kMeshVariants; ++variant) {
+    // A glossy variant is only a different program when it is lit.
+    if ((variant & gles::kMeshGlossy) && !(variant & gles::kMeshLit)) continue;
+    mesh[variant] = gles::MakeProgram(gles::kMeshVertex, gles::MeshFragment(variant).c_str(), "mesh");
+  }
   shadow = gles::MakeProgram(gles::kShadowVertex, gles::kShadowFragment, "shadow");
   particle = gles::MakeProgram(gles::kParticleVertex, gles::kParticleFragment, "particle");
   trail = gles::MakeProgram(gles::kTrailVertex, gles::kTrailFragment, "trail");
@@ -86,7 +92,9 @@ void GlesBackend::Impl::Setup() {
 void GlesBackend::Impl::Release() {
   if (!ready) return;
   resources.Release();
-  for (Program* p : {&mesh, &shadow, &particle, &trail, &ui})
+  for (Program& p : mesh)
+    if (p.id) glDeleteProgram(p.id);
+  for (Program* p : {&shadow, &particle, &trail, &ui})
     if (p->id) glDeleteProgram(p->id);
   const GLuint buffers[] = {quadBuffer, shadowInstances, particleInstances, trailBuffer, uiBuffer};
   glDeleteBuffers(5, buffers);
@@ -97,36 +105,49 @@ void GlesBackend::Impl::Release() {
 
 void GlesBackend::Impl::DrawBatches(const FramePacket& packet, const std::vector<InstanceBatch>& batches,
                                     const CameraView& camera, RenderStats& stats) {
-  if (batches.empty() || !mesh.id) return;
+  if (batches.empty()) return;
   // Every batch's instances go into one buffer; each batch points its attributes at its part.
   scratch.clear();
-  for (const InstanceBatch& batch : batches)
-    for (int index : batch.items) {
+  glossy.assign(batches.size(), false);
+  for (size_t b = 0; b < batches.size(); ++b)
+    for (int index : batches[b].items) {
       const DrawItem& item = packet.draws[size_t(index)];
       scratch.insert(scratch.end(), item.model.m, item.model.m + 16);
       Push(scratch, item.baseColor);
       Push(scratch, item.color2);
       scratch.insert(scratch.end(), {item.gloss, item.emission, item.blendWeights[0], item.blendWeights[1]});
+      if (item.gloss > 0) glossy[b] = true;
     }
   if (!resources.instanceBuffer) glGenBuffers(1, &resources.instanceBuffer);
   Upload(resources.instanceBuffer, scratch);
-  glUseProgram(mesh.id);
   const Matrix4 viewProjection = camera.projection * camera.view;
-  glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, viewProjection.m);
   const LightData& key = packet.lights.front();
-  glUniform3f(mesh.lightDirection, key.direction.x, key.direction.y, key.direction.z);
-  glUniform3f(mesh.lightColor, key.color.r * key.intensity, key.color.g * key.intensity, key.color.b * key.intensity);
-  glUniform3f(mesh.sky, packet.ambient.sky.r, packet.ambient.sky.g, packet.ambient.sky.b);
-  glUniform3f(mesh.ground, packet.ambient.ground.r, packet.ambient.ground.g, packet.ambient.ground.b);
-  glUniform3f(mesh.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-  glUniform1i(mesh.texture, 0);
+  const Program* current = nullptr;
   glActiveTexture(GL_TEXTURE0);
   const GLsizei stride = 28 * sizeof(float);
   size_t first = 0;
-  for (const InstanceBatch& batch : batches) {
+  for (size_t b = 0; b < batches.size(); ++b) {
+    const InstanceBatch& batch = batches[b];
     const size_t count = batch.items.size();
-    const GLuint array = resources.MeshArray(*batch.mesh, frame);
+    const bool lit = batch.shader == ShaderKind::Lit || batch.shader == ShaderKind::Transparent;
+    const bool textured = batch.texture != 0 && packet.FindTexture(batch.texture);
+    const int variant = (textured ? gles::kMeshTextured : 0) | (lit ? gles::kMeshLit : 0) |
+                        (lit && glossy[b] ? gles::kMeshGlossy : 0);
+    const Program& program = mesh[variant];
+    const GLuint array = program.id ? resources.MeshArray(*batch.mesh, frame) : 0;
     if (array) {
+      if (&program != current) {
+        current = &program;
+        glUseProgram(program.id);
+        glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, viewProjection.m);
+        glUniform3f(program.lightDirection, key.direction.x, key.direction.y, key.direction.z);
+        glUniform3f(program.lightColor, key.color.r * key.intensity, key.color.g * key.intensity,
+                    key.color.b * key.intensity);
+        glUniform3f(program.sky, packet.ambient.sky.r, packet.ambient.sky.g, packet.ambient.sky.b);
+        glUniform3f(program.ground, packet.ambient.ground.r, packet.ambient.ground.g, packet.ambient.ground.b);
+        glUniform3f(program.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+        glUniform1i(program.texture, 0);
+      }
       glBindVertexArray(array);
       glBindBuffer(GL_ARRAY_BUFFER, resources.instanceBuffer);
       const size_t base = first * size_t(stride);
@@ -136,10 +157,11 @@ void GlesBackend::Impl::DrawBatches(const FramePacket& packet, const std::vector
       glVertexAttribPointer(gles::kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 64));
       glVertexAttribPointer(gles::kColor2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 80));
       glVertexAttribPointer(gles::kParams, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + 96));
-      glBindTexture(GL_TEXTURE_2D, resources.TextureName(batch.texture, packet, frame));
-      glUniform4f(mesh.textureTransform, batch.textureScale.x, batch.textureScale.y, batch.textureOffset.x,
-                  batch.textureOffset.y);
-      glUniform1i(mesh.lit, batch.shader == ShaderKind::Lit || batch.shader == ShaderKind::Transparent ? 1 : 0);
+      if (textured) {
+        glBindTexture(GL_TEXTURE_2D, resources.TextureName(batch.texture, packet, frame));
+        glUniform4f(program.textureTransform, batch.textureScale.x, batch.textureScale.y, batch.textureOffset.x,
+                    batch.textureOffset.y);
+      }
       if (batch.shader == ShaderKind::Sprite) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
       const SubMesh& sub = batch.mesh->subMeshes()[size_t(batch.submesh)];

@@ -56,7 +56,6 @@ Program MakeProgram(const char* vertex, const char* fragment, const char* label)
   program.viewProjection = glGetUniformLocation(id, "uViewProjection");
   program.textureTransform = glGetUniformLocation(id, "uTextureTransform");
   program.texture = glGetUniformLocation(id, "uTexture");
-  program.lit = glGetUniformLocation(id, "uLit");
   program.lightDirection = glGetUniformLocation(id, "uLightDirection");
   program.lightColor = glGetUniformLocation(id, "uLightColor");
   program.sky = glGetUniformLocation(id, "uSky");

@@ -13,7 +13,7 @@ namespace engine::gles {
 
 struct Program {
   GLuint id = 0;
-  GLint viewProjection = -1, textureTransform = -1, texture = -1, lit = -1, lightDirection = -1,
+  GLint viewProjection = -1, textureTransform = -1, texture = -1, lightDirection = -1,
         lightColor = -1, sky = -1, ground = -1, cameraPosition = -1, cameraRight = -1, cameraUp = -1,
         projection = -1;
 };

@@ -2,6 +2,14 @@
 
 namespace engine::gles {
 
+std::string MeshFragment(int variant) {
+  std::string source = "#version 300 es\n";
+  source += "#define TEXTURED " + std::to_string(variant & kMeshTextured ? 1 : 0) + "\n";
+  source += "#define LIT " + std::to_string(variant & kMeshLit ? 1 : 0) + "\n";
+  source += "#define GLOSSY " + std::to_string(variant & kMeshLit && variant & kMeshGlossy ? 1 : 0) + "\n";
+  return source + kMeshFragment;
+}
+
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,13 +25,18 @@ uniform vec4 uTextureTransform;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vColor2;
-out vec2 vSurface;
+flat out vec4 vColor;
+flat out vec4 vColor2;
+flat out vec2 vSurface;
 void main() {
   vec3 position = aPosition + aDelta0 * aParams.z + aDelta1 * aParams.w;
   vec4 world = aModel * vec4(position, 1.0);
-  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  // Normals go by the inverse transpose of the model's 3 x 3 part: its cofactors over its
+  // determinant. Only the determinant's sign matters once the normal is normalised.
+  mat3 m = mat3(aModel);
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  float side = dot(m[0], cofactors[0]) < 0.0 ? -1.0 : 1.0;
+  vNormal = normalize(cofactors * aNormal) * side;
   vWorld = world.xyz;
   vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
   vColor = aColor;
@@ -33,50 +46,66 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
+// Compiled in variants (see MeshVariant): what a surface does not use costs nothing per pixel,
+// because a software rasterizer runs both sides of every branch.
+//
+// Every fragment shader here asks for highp, which GLES 3.0 and WebGL2 guarantee. World positions
+// (the highlight's view vector, tens of units across an arena) lose too much in 16 bits, and a
+// software rasterizer that honours mediump emulates it by rounding each value to 16 bits and
+// back, which made these shaders more than twice as slow as in full precision.
+const char* const kMeshFragment = R"(
+precision highp float;
+flat in vec4 vColor;
+flat in vec4 vColor2;
+flat in vec2 vSurface;
+#if TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vColor2;
-in vec2 vSurface;
 uniform sampler2D uTexture;
-uniform int uLit;
+#endif
+#if LIT
+in vec3 vNormal;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
+#endif
+#if GLOSSY
+in vec3 vWorld;
 uniform vec3 uCameraPosition;
+#endif
 out vec4 fragColor;
 void main() {
+#if TEXTURED
   vec4 base = vColor * texture(uTexture, vUv);
+#else
+  vec4 base = vColor;
+#endif
   base.rgb = mix(base.rgb, vColor2.rgb, vColor2.a);
-  if (uLit == 0) {
-    fragColor = base;
-    return;
-  }
+#if LIT
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   // Wrapped diffuse keeps the unlit side soft instead of black.
   float diffuse = clamp((dot(n, -uLightDirection) + 0.3) / 1.3, 0.0, 1.0);
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 color = base.rgb * (ambient + uLightColor * diffuse);
-  if (vSurface.x > 0.0) {
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    vec3 halfway = normalize(toEye - uLightDirection);
-    // The highlight's 40th power by squaring (x^32 * x^8): software rasterizers turn pow into
-    // an exp2 and a log2 per pixel.
-    float h2 = max(dot(n, halfway), 0.0);
-    h2 *= h2;
-    float h8 = h2 * h2;
-    h8 *= h8;
-    float h32 = h8 * h8;
-    h32 *= h32;
-    color += uLightColor * (h32 * h8) * vSurface.x;
-  }
+#if GLOSSY
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  vec3 halfway = normalize(toEye - uLightDirection);
+  // The highlight's 40th power by squaring (x^32 * x^8): software rasterizers turn pow into
+  // an exp2 and a log2 per pixel.
+  float h2 = max(dot(n, halfway), 0.0);
+  h2 *= h2;
+  float h8 = h2 * h2;
+  h8 *= h8;
+  float h32 = h8 * h8;
+  h32 *= h32;
+  color += uLightColor * (h32 * h8) * vSurface.x;
+#endif
   color = mix(color, base.rgb, vSurface.y);
   fragColor = vec4(color, base.a);
+#else
+  fragColor = base;
+#endif
 }
 )";
 
@@ -86,7 +115,7 @@ layout(location = 1) in vec4 aBlob;
 layout(location = 2) in float aOpacity;
 uniform mat4 uViewProjection;
 out vec2 vLocal;
-out float vOpacity;
+flat out float vOpacity;
 void main() {
   vLocal = aCorner;
   vOpacity = aOpacity;
@@ -96,9 +125,9 @@ void main() {
 )";
 
 const char* const kShadowFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vLocal;
-in float vOpacity;
+flat in float vOpacity;
 out vec4 fragColor;
 void main() {
   float r = length(vLocal);
@@ -116,7 +145,7 @@ uniform mat4 uViewProjection;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
   float c = cos(aRotation), s = sin(aRotation);
   vec2 turned = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c) * aCenterSize.w * 0.5;
@@ -128,9 +157,9 @@ void main() {
 )";
 
 const char* const kParticleFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
@@ -154,7 +183,7 @@ void main() {
 )";
 
 const char* const kTrailFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
@@ -168,7 +197,7 @@ layout(location = 3) in float aTextured;
 uniform mat4 uProjection;
 out vec2 vUv;
 out vec4 vColor;
-out float vTextured;
+flat out float vTextured;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -178,10 +207,10 @@ void main() {
 )";
 
 const char* const kUiFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-in float vTextured;
+flat in float vTextured;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = vColor * mix(vec4(1.0), texture(uTexture, vUv), vTextured); }

@@ -16,7 +16,7 @@ using namespace discarena;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFollowFrame = 1.0f / 60;
 
 // The main camera 10 units in front of the origin, looking along +z.
 Camera* MainCamera(World& world) {
@@ -34,7 +34,7 @@ TEST(CameraFollowers, LockAtCameraFacesTheCameraOrTurnsItsBack) {
     GameObject* label = world.CreateGameObject("label");
     label->transform().SetPosition({3, 1, 0});
     AddFaceCamera(*label, inverse);
-    world.Step(kFrame);
+    world.Step(kFollowFrame);
     const Vector3 toCamera = (Vector3{0, 0, -10} - Vector3{3, 1, 0}).normalized();
     const float along = Vector3::Dot(label->transform().forward(), toCamera);
     EXPECT_NEAR(along, inverse ? -1.0f : 1.0f, 1e-4);
@@ -60,7 +60,7 @@ TEST(CameraFollowers, SpriteFollowMouseSitsUnderThePointerOnThePlaneZZero) {
   const Vector3 target{2, 1.5f, 0};
   const Vector3 screen = camera->WorldToScreenPoint(target);
   input.MovePointer({screen.x, screen.y});
-  world.Step(kFrame);
+  world.Step(kFollowFrame);
   const Vector3 p = cursor->transform().position();
   EXPECT_NEAR(p.x, 2.5f, 1e-3);
   EXPECT_NEAR(p.y, 1.25f, 1e-3);

@@ -27,7 +27,7 @@ using namespace discarena;
 
 namespace {
 
-constexpr float kFrame = 0.05f;
+constexpr float kLifetimeFrame = 0.05f;
 
 // A 20 × 10 arena whose spawner places `count` timed orbs that never respawn.
 SpawnerInPolygon* OrbSpawner(World& world, int count) {
@@ -62,7 +62,7 @@ TEST(Lifetime, TimedOrbsGoBackToTheirPoolBetweenTheirBoundsAndWaitAgainWhenReact
   std::map<GameObject*, double> returnedAt;
   const double placed = Time::timeAsDouble();
   while (Time::timeAsDouble() - placed < 5.5) {
-    world.Step(kFrame);
+    world.Step(kLifetimeFrame);
     for (auto& orb : orbs)
       if (!orb->activeSelf() && !returnedAt.count(orb.get())) returnedAt[orb.get()] = Time::timeAsDouble() - placed;
   }
@@ -70,7 +70,7 @@ TEST(Lifetime, TimedOrbsGoBackToTheirPoolBetweenTheirBoundsAndWaitAgainWhenReact
   double earliest = 10, latest = 0;
   for (auto& [orb, after] : returnedAt) {
     EXPECT_GE(after, 1.0);
-    EXPECT_LE(after, 5.0 + kFrame);
+    EXPECT_LE(after, 5.0 + kLifetimeFrame);
     earliest = std::min(earliest, after);
     latest = std::max(latest, after);
   }
@@ -82,13 +82,13 @@ TEST(Lifetime, TimedOrbsGoBackToTheirPoolBetweenTheirBoundsAndWaitAgainWhenReact
   GameObject* orb = pool.GetObject();
   auto* timer = orb->GetComponent<ReturnObjTimer>();
   const float firstWait = timer->timerToDestroyValue();
-  world.StepFrames(int(firstWait / 2 / kFrame), kFrame);
+  world.StepFrames(int(firstWait / 2 / kLifetimeFrame), kLifetimeFrame);
   orb->SetActive(false);
   orb->SetActive(true);
   const double restarted = Time::timeAsDouble();
   const float secondWait = timer->timerToDestroyValue();
-  while (orb->activeSelf() && Time::timeAsDouble() - restarted < 6) world.Step(kFrame);
-  EXPECT_NEAR(Time::timeAsDouble() - restarted, secondWait, kFrame + 1e-3);
+  while (orb->activeSelf() && Time::timeAsDouble() - restarted < 6) world.Step(kLifetimeFrame);
+  EXPECT_NEAR(Time::timeAsDouble() - restarted, secondWait, kLifetimeFrame + 1e-3);
 }
 
 TEST(Lifetime, ChildrenDetachMovesChildrenUpAndDestroysThemUnlessQuitting) {
@@ -110,7 +110,7 @@ TEST(Lifetime, ChildrenDetachMovesChildrenUpAndDestroysThemUnlessQuitting) {
       detach.Children = {&first->transform(), &second->transform()};
       detach.autoDestroy = c.autoDestroy;
     });
-    world.Step(kFrame);
+    world.Step(kLifetimeFrame);
     EXPECT_EQ(first->transform().parent(), &holder->transform());
     EXPECT_EQ(second->transform().parent(), &holder->transform());
 
@@ -118,7 +118,7 @@ TEST(Lifetime, ChildrenDetachMovesChildrenUpAndDestroysThemUnlessQuitting) {
     if (c.worldQuits) world.Quit();
     if (c.gameQuits) ChildrenDetach::SetGameQuitQuery([] { return true; });
     world.Destroy(object);
-    world.Step(kFrame);
+    world.Step(kLifetimeFrame);
     ChildrenDetach::SetGameQuitQuery({});
     EXPECT_EQ(!firstRef, c.childrenGone);
     EXPECT_EQ(!secondRef, c.childrenGone);
@@ -133,12 +133,12 @@ TEST(Lifetime, AutoDestroyAndDontDestroy) {
   auto* keeper = world.CreateGameObject("music");
   keeper->AddComponent<DontDestroy>();
   Ref<GameObject> flashRef = flash, keeperRef = keeper;
-  world.StepFrames(9, kFrame);
+  world.StepFrames(9, kLifetimeFrame);
   EXPECT_TRUE(flashRef);
-  world.StepFrames(3, kFrame);
+  world.StepFrames(3, kLifetimeFrame);
   EXPECT_FALSE(flashRef);
   SceneManager::LoadScene("next");
-  world.Step(kFrame);
+  world.Step(kLifetimeFrame);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "next");
   EXPECT_TRUE(keeperRef);
 }

@@ -16,7 +16,7 @@ using namespace discarena;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 64;
+constexpr float kLoadingFrame = 1.0f / 64;
 
 // Two registered scenes; the loader sits on a screen kept across the change.
 class SceneLoadingTest : public ::testing::Test {
@@ -46,17 +46,17 @@ TEST_F(SceneLoadingTest, TheLoadBeginsAfterTimeToStarAndTheBarReadsFullAtNinetyP
     ++actions;
     activeInAction = SceneManager::GetActiveScene().name();
   });
-  world.Step(kFrame);
+  world.Step(kLoadingFrame);
   loader->LoadScene();  // timeToStar 2 by default
 
-  world.StepFrames(126, kFrame);  // 1.97 s after the call
+  world.StepFrames(126, kLoadingFrame);  // 1.97 s after the call
   EXPECT_EQ(loader->operation(), nullptr);
-  world.StepFrames(4, kFrame);
+  world.StepFrames(4, kLoadingFrame);
   ASSERT_NE(loader->operation(), nullptr);
 
   std::vector<float> shown;
   for (int frame = 0; frame < 30 && !loader->operation()->isDone(); ++frame) {
-    world.Step(kFrame);
+    world.Step(kLoadingFrame);
     shown.push_back(bar->value());
   }
   ASSERT_TRUE(loader->operation()->isDone());
@@ -99,10 +99,10 @@ TEST_F(SceneLoadingTest, ByIndexWithoutABarLoadsAndRemovesTheScreenLater) {
   });
   Ref<GameObject> root = screen;
   ASSERT_NE(loader, nullptr);
-  world.StepFrames(64, kFrame);  // 0.5 s wait and about ten frames of loading
+  world.StepFrames(64, kLoadingFrame);  // 0.5 s wait and about ten frames of loading
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "second");
   EXPECT_TRUE(root);
-  world.StepFrames(3 * 64 + 4, kFrame);
+  world.StepFrames(3 * 64 + 4, kLoadingFrame);
   EXPECT_FALSE(root);
 }
 
@@ -112,7 +112,7 @@ TEST_F(SceneLoadingTest, AnUnknownSceneIsRefusedWithAnErrorAndNothingChanges) {
   loader->timeToStar = 0;
   LogCapture log;
   loader->LoadScene();
-  world.StepFrames(20, kFrame);
+  world.StepFrames(20, kLoadingFrame);
   EXPECT_TRUE(log.Contains("nowhere"));
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "first");
 }

@@ -15,7 +15,7 @@ using namespace discarena;
 namespace {
 
 // Frames of 1/64 s add up exactly, so legs end on known frames.
-constexpr float kFrame = 1.0f / 64;
+constexpr float kMotionFrame = 1.0f / 64;
 
 TEST(TweenedMotion, CoupleAlternatesItsTwoLegsAndResetStopsWhereItStarted) {
   World world;
@@ -32,7 +32,7 @@ TEST(TweenedMotion, CoupleAlternatesItsTwoLegsAndResetStopsWhereItStarted) {
   // Frames on which the prop stands exactly on one of its ends.
   std::vector<std::pair<int, float>> ends;
   for (int frame = 1; frame <= 512; ++frame) {
-    world.Step(kFrame);
+    world.Step(kMotionFrame);
     const float x = prop->transform().localPosition().x;
     if (x == 0.0f || x == 4.0f) ends.emplace_back(frame, x);
   }
@@ -41,10 +41,10 @@ TEST(TweenedMotion, CoupleAlternatesItsTwoLegsAndResetStopsWhereItStarted) {
   EXPECT_EQ(ends, expected);
   EXPECT_TRUE(TweenService::Of(world).IsRunning("MovementCircle" + std::to_string(prop->instanceId())));
 
-  world.StepFrames(40, kFrame);
+  world.StepFrames(40, kMotionFrame);
   couple->Reset();
   EXPECT_FALSE(couple->running());
-  world.StepFrames(10, kFrame);
+  world.StepFrames(10, kMotionFrame);
   EXPECT_EQ(prop->transform().localPosition(), couple->startPosition);
 }
 
@@ -57,17 +57,17 @@ TEST(TweenedMotion, MovementAndRotationTweensGoBackAndForth) {
   auto* turn = prop->AddComponent<RotationTween>();
   turn->target = &prop->transform();
   turn->endAngle = {0, 90, 0};
-  world.StepFrames(128, kFrame);  // the default two-second leg, cubic in and out
+  world.StepFrames(128, kMotionFrame);  // the default two-second leg, cubic in and out
   EXPECT_FLOAT_EQ(prop->transform().localPosition().y, 1.0f);
   EXPECT_NEAR(prop->transform().localEulerAngles().y, 90.0f, 1e-3);
   EXPECT_NEAR(turn->EulerRotationStar().y, 90.0f, 1e-3);  // the ends swapped for the way back
-  world.StepFrames(64, kFrame);
+  world.StepFrames(64, kMotionFrame);
   EXPECT_NEAR(prop->transform().localPosition().y, 0.5f, 1e-3);
   EXPECT_NEAR(prop->transform().localEulerAngles().y, 45.0f, 1e-2);
-  world.StepFrames(64, kFrame);
+  world.StepFrames(64, kMotionFrame);
   EXPECT_FLOAT_EQ(prop->transform().localPosition().y, 0.0f);
 
-  world.StepFrames(20, kFrame);
+  world.StepFrames(20, kMotionFrame);
   turn->Reset();
   EXPECT_FALSE(turn->running());
   EXPECT_LT(Quaternion::Angle(prop->transform().localRotation(), Quaternion::identity()), 1e-2f);
@@ -84,18 +84,18 @@ TEST(TweenedMotion, Tween2MovementRunsBetweenItsOffsetsAndSwitchTurnsItAround) {
   tween->duration = 1;
 
   // Halfway up, a switch: the object jumps to the top it was heading for and comes back down.
-  world.StepFrames(32, kFrame);
+  world.StepFrames(32, kMotionFrame);
   ASSERT_FALSE(tween->inLeft());
   EXPECT_NEAR(prop->transform().position().y, 1.0f, 1e-3);
   tween->Switch();
-  world.Step(kFrame);
+  world.Step(kMotionFrame);
   EXPECT_GT(prop->transform().position().y, 1.99f);
-  world.StepFrames(63, kFrame);
+  world.StepFrames(63, kMotionFrame);
   EXPECT_EQ(prop->transform().position().y, 0.0f);
 
   float lowest = 10, highest = -10;
   for (int frame = 0; frame < 256; ++frame) {
-    world.Step(kFrame);
+    world.Step(kMotionFrame);
     const Vector3 p = prop->transform().position();
     EXPECT_EQ(p.x, 5.0f);
     lowest = std::min(lowest, p.y);
@@ -139,13 +139,13 @@ TEST(TweenedMotion, LocalCopiesStartOutOfStepAndStayBetweenTheirEnds) {
     AddBobbing(*orb, 0.5f, 1.0f);
     orbs.push_back(orb);
   }
-  world.Step(kFrame);
+  world.Step(kMotionFrame);
   int distinct = 0;
   for (size_t i = 1; i < orbs.size(); ++i)
     distinct += orbs[i]->transform().localPosition().y != orbs[0]->transform().localPosition().y;
   EXPECT_GE(distinct, 4);
   for (int frame = 0; frame < 200; ++frame) {
-    world.Step(kFrame);
+    world.Step(kMotionFrame);
     for (auto* orb : orbs) {
       const Vector3 local = orb->transform().localPosition();
       ASSERT_GE(local.y, 0.0f);

@@ -33,6 +33,7 @@ inline void ApplyAiTuning(Ai& ai, int level) {
   ai.huntMinions = Tuning::aiHuntMinions;
   ai.huntAfterQuiet = Tuning::aiHuntAfterQuiet;
   ai.huntFleeFraction = Tuning::aiHuntFleeFraction;
+  ai.playerDistanceFactor = Tuning::AiPlayerDistanceFactorForLevel(level);
   if (engine::NavMeshAgent* agent = ai.agent.get()) {
     agent->SetSpeed(tuning.agentSpeed);
     agent->SetAcceleration(tuning.agentAcceleration);

@@ -1,6 +1,6 @@
 // The AI's decisions in small scenes: fleeing inside half the throw range, attacking only
-// `delay` after play begins or after a catch and never with the disc out, the sight lists, the
-// arrival tests, and an aiming ray that sees bodies only.
+// `delay` after play begins or after a catch and never with the disc out, the choice of the
+// minion to attack, the sight lists, the arrival tests, and an aiming ray that sees bodies only.
 
 #include <gtest/gtest.h>
 
@@ -135,6 +135,52 @@ TEST_F(AiTest, AttacksOnlyDelayAfterPlayBeginsOrACatchAndNeverWithTheDiscOut) {
   EXPECT_GT(again, caught + ai->delay);
   EXPECT_LE(again, caught + ai->delay + 2 * minion_scene::kFrame);
 }
+
+struct TargetCase {
+  float factor;          // playerDistanceFactor
+  float player, rival;   // distances of the player (seen first) and of a rival AI, to either side
+  bool rivalChosen;
+};
+
+class AiTargetTest : public AiTest, public ::testing::WithParamInterface<TargetCase> {};
+
+// Neither target is on the facing line, so no throw ends the attack while the test looks.
+TEST_P(AiTargetTest, AttacksTheFirstSeenOrTheNearestWithThePlayerWeighedAndKeepsItsChoice) {
+  const TargetCase& c = GetParam();
+  ai->playerDistanceFactor = c.factor;
+  Player* player = Enemy({-c.player, 0, 0});
+  scene.Step(1);
+  Ai* rival = minion_scene::MakeAi(scene.world, {18, 0, -18});
+  scene.Step(1);
+  minion_scene::Launch(scene.world, *rival);
+  rival->agent->SetSpeed(0);
+  minion_scene::Teleport(*rival, here + Vector3{c.rival, 0, 0});
+  scene.Step(1);
+  ASSERT_EQ(ai->_playersInSight.size(), 2u);
+  ASSERT_EQ(ai->_playersInSight.front().get(), player);
+
+  ai->canPlay = true;
+  ai->timer = scene.time() - 10;
+  scene.Step(2);
+  ASSERT_EQ(ai->state, Ai::State::Attacking);
+  Minion* chosen = c.rivalChosen ? static_cast<Minion*>(rival) : player;
+  Minion* other = c.rivalChosen ? static_cast<Minion*>(player) : rival;
+  EXPECT_LT(Vector3::Distance(ai->agent->destination(), chosen->transform().position()), 0.5f);
+
+  // The other one stepping closer (still outside the flee range) does not turn the attack.
+  const Vector3 side = (other->transform().position() - here).normalized();
+  minion_scene::Teleport(*other, here + side * 5.5f);
+  scene.Step(3);
+  ASSERT_EQ(ai->state, Ai::State::Attacking);
+  EXPECT_LT(Vector3::Distance(ai->agent->destination(), chosen->transform().position()), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, AiTargetTest,
+                         ::testing::Values(TargetCase{0, 9, 6, false},   // standard: the first seen
+                                           TargetCase{1, 9, 6, true},    // the nearest
+                                           TargetCase{1, 6, 9, false},
+                                           TargetCase{2, 6, 13, false},  // 12 against 13
+                                           TargetCase{2, 7, 13, true}));  // 14 against 13
 
 TEST_F(AiTest, StandsAndKeepsItsAimUntilTheDiscLeavesTheHand) {
   Enemy({0, 0, 8});

@@ -28,7 +28,7 @@ using engine::Vector3;
 using minion_scene::MinionWorld;
 
 constexpr float kPadWidth = 200;
-const Vector2 kTouch{500, 800};
+const Vector2 kTouchStart{500, 800};
 
 class ArenaEdge : public ::testing::Test {
  protected:
@@ -78,8 +78,8 @@ TEST_F(ArenaEdge, ThePlayerWalkingIntoItFromAnyDirectionAndHeightStaysInside) {
       Vector3 start = ClampIntoBounds(*arena, Centre() + direction * 500.0f, 1.5f);
       start.y = height;
       minion_scene::Teleport(*player, start);
-      Push(engine::PointerPhase::Down, kTouch);
-      Push(engine::PointerPhase::Drag, kTouch + Vector2{direction.x, direction.z} * kPadWidth);
+      Push(engine::PointerPhase::Down, kTouchStart);
+      Push(engine::PointerPhase::Drag, kTouchStart + Vector2{direction.x, direction.z} * kPadWidth);
       float worst = 0;
       Vector3 at = start;
       for (int frame = 0; frame < 75; ++frame) {
@@ -88,7 +88,7 @@ TEST_F(ArenaEdge, ThePlayerWalkingIntoItFromAnyDirectionAndHeightStaysInside) {
         worst = std::max(worst, Outside(at + Vector3{direction.x, 0, direction.z} * radius));
       }
       EXPECT_GT(Vector3::Distance(at, start), 0.9f) << "the push did not walk the player";
-      Push(engine::PointerPhase::Cancel, kTouch);
+      Push(engine::PointerPhase::Cancel, kTouchStart);
       scene.Step(2);
       EXPECT_LE(worst, 0.01f) << "height " << height << ", heading " << step * 22.5f << " degrees";
     }

@@ -33,7 +33,7 @@ using minion_scene::MinionWorld;
 
 constexpr float kWidth = 200;  // base ring width, pixels: radius 100
 constexpr float kRadius = kWidth / 2;
-const Vector2 kTouch{500, 800};
+const Vector2 kTouchDown{500, 800};
 
 class TouchPadTest : public ::testing::Test {
  protected:
@@ -73,8 +73,8 @@ TEST_F(TouchPadTest, RegistersAndHidesTheStick) {
 }
 
 TEST_F(TouchPadTest, TapWithoutMovementThrowsAndDoesNotMove) {
-  Push(0, PointerPhase::Down, kTouch);
-  Push(0, PointerPhase::Up, kTouch);
+  Push(0, PointerPhase::Down, kTouchDown);
+  Push(0, PointerPhase::Up, kTouchDown);
   scene.Step(10);
   EXPECT_TRUE(player->frisbee->isReleased);
   EXPECT_TRUE(minion_scene::TriggerSet(*player, "Throw"));
@@ -84,15 +84,15 @@ TEST_F(TouchPadTest, TapWithoutMovementThrowsAndDoesNotMove) {
 }
 
 TEST_F(TouchPadTest, DragOfThreeRadiiWalksAtFullSpeedAndStartsTheLevelOnce) {
-  Push(0, PointerPhase::Down, kTouch);
-  Push(0, PointerPhase::Drag, kTouch + Vector2{3 * kRadius, 0});
+  Push(0, PointerPhase::Down, kTouchDown);
+  Push(0, PointerPhase::Drag, kTouchDown + Vector2{3 * kRadius, 0});
   scene.Step(1);
   const Vector3 direction = pad->velocityDirection();
   EXPECT_NEAR(direction.x, 1.0f, 1e-5f);
   EXPECT_EQ(direction.y, 0.0f);
   EXPECT_NEAR(direction.z, 0.0f, 1e-5f);
-  EXPECT_NEAR(pad->analogBackground->position().x, kTouch.x + 2 * kRadius, 1e-3f);
-  EXPECT_NEAR(pad->analogCenter->position().x, kTouch.x + 3 * kRadius, 1e-3f);
+  EXPECT_NEAR(pad->analogBackground->position().x, kTouchDown.x + 2 * kRadius, 1e-3f);
+  EXPECT_NEAR(pad->analogCenter->position().x, kTouchDown.x + 3 * kRadius, 1e-3f);
   EXPECT_TRUE(pad->analogCenter->gameObject().activeSelf());
 
   const Vector3 before = player->transform().position();
@@ -108,8 +108,8 @@ TEST_F(TouchPadTest, DragOfThreeRadiiWalksAtFullSpeedAndStartsTheLevelOnce) {
 }
 
 TEST_F(TouchPadTest, SmallDragWalksSlowlyWithoutStartingTheLevel) {
-  Push(0, PointerPhase::Down, kTouch);
-  Push(0, PointerPhase::Drag, kTouch + Vector2{0, 0.05f * kRadius});
+  Push(0, PointerPhase::Down, kTouchDown);
+  Push(0, PointerPhase::Drag, kTouchDown + Vector2{0, 0.05f * kRadius});
   scene.Step(51);
   EXPECT_NEAR(pad->velocityDirection().z, 0.05f, 1e-5f);
   EXPECT_NEAR(Walked().z, 0.05f * player->speed * 1.0f, 0.01f);  // screen up walks along world +z
@@ -130,8 +130,8 @@ TEST_F(TouchPadTest, BlendDecaysByATenthPerStepThenSnapsToZero) {
 }
 
 TEST_F(TouchPadTest, OneFingerOwnsTheStick) {
-  Push(1, PointerPhase::Down, kTouch);
-  Push(1, PointerPhase::Drag, kTouch + Vector2{kRadius, 0});
+  Push(1, PointerPhase::Down, kTouchDown);
+  Push(1, PointerPhase::Drag, kTouchDown + Vector2{kRadius, 0});
   // A second finger neither moves the stick nor throws when it lifts.
   Push(2, PointerPhase::Down, {100, 100});
   Push(2, PointerPhase::Drag, {100, 300});
@@ -142,7 +142,7 @@ TEST_F(TouchPadTest, OneFingerOwnsTheStick) {
   EXPECT_FALSE(player->frisbee->isReleased);
 
   // A cancelled finger (focus lost) hides the stick without a throw.
-  Push(1, PointerPhase::Cancel, kTouch);
+  Push(1, PointerPhase::Cancel, kTouchDown);
   scene.Step(1);
   EXPECT_EQ(pad->activePointer(), -1);
   EXPECT_EQ(pad->velocityDirection().magnitude(), 0.0f);
@@ -151,8 +151,8 @@ TEST_F(TouchPadTest, OneFingerOwnsTheStick) {
 }
 
 TEST_F(TouchPadTest, PausingLetsGoOfTheStickWithoutAThrow) {
-  Push(1, PointerPhase::Down, kTouch);
-  Push(1, PointerPhase::Drag, kTouch + Vector2{kRadius, 0});
+  Push(1, PointerPhase::Down, kTouchDown);
+  Push(1, PointerPhase::Drag, kTouchDown + Vector2{kRadius, 0});
   scene.Step(1);
   scene.world.SendApplicationPause(true);
   EXPECT_EQ(pad->activePointer(), -1);
@@ -162,8 +162,8 @@ TEST_F(TouchPadTest, PausingLetsGoOfTheStickWithoutAThrow) {
 
 TEST_F(TouchPadTest, LiftingAfterThePlayerIsGoneThrowsNothing) {
   engine::DestroyImmediate(&player->gameObject());
-  Push(0, PointerPhase::Down, kTouch);
-  Push(0, PointerPhase::Up, kTouch);
+  Push(0, PointerPhase::Down, kTouchDown);
+  Push(0, PointerPhase::Up, kTouchDown);
   scene.Step(2);
   EXPECT_FALSE(pad->player);
 }
@@ -174,8 +174,8 @@ TEST_F(TouchPadTest, WallsStopTheWalkAndTheMinionSlidesAlongThem) {
   wall->SetLayer(engine::Layers::NameToLayer("Wall"));
   wall->transform().SetPosition(start + Vector3{3, 1, 0});
   wall->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 2, 20});
-  Push(0, PointerPhase::Down, kTouch);
-  Push(0, PointerPhase::Drag, kTouch + Vector2{kRadius, kRadius});  // up and to the right
+  Push(0, PointerPhase::Down, kTouchDown);
+  Push(0, PointerPhase::Drag, kTouchDown + Vector2{kRadius, kRadius});  // up and to the right
   scene.Step(100);
   const float face = 3 - 0.25f - player->capsuleCollider->radius();
   EXPECT_LE(Walked().x, face);
@@ -210,9 +210,9 @@ TEST_F(TouchPadTest, UiRoutedEventsDriveTheStickAndTheRingSetsTheRadius) {
 
   engine::ui::PointerEventData event;
   event.pointerId = 3;
-  event.position = kTouch;
+  event.position = kTouchDown;
   pad->OnPointerDown(event);
-  event.position = kTouch + Vector2{-150, 0};
+  event.position = kTouchDown + Vector2{-150, 0};
   pad->OnDrag(event);
   EXPECT_NEAR(pad->velocityDirection().x, -1.0f, 1e-5f);
   // The UI routes the pointer from now on: raw input no longer reaches the stick.
@@ -254,8 +254,8 @@ TEST(GamePlayerMinion, TapThrowsTheDiscOutAndItReturns) {
   const Vector3 facing = player->transform().forward();
   const Vector3 hand = player->frisbee->position();
 
-  engine::Input::Of(scene.world).PushPointer(0, PointerPhase::Down, kTouch);
-  engine::Input::Of(scene.world).PushPointer(0, PointerPhase::Up, kTouch);
+  engine::Input::Of(scene.world).PushPointer(0, PointerPhase::Down, kTouchDown);
+  engine::Input::Of(scene.world).PushPointer(0, PointerPhase::Up, kTouchDown);
   float farthest = 0;
   bool caught = false;
   for (int frame = 0; frame < 250 && !caught; ++frame) {

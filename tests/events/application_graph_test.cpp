@@ -1,8 +1,12 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
 #include "engine/platform/files.h"
+#include "engine/platform/sdk_hooks.h"
 #include "engine/serial/nrbf_layouts.h"
 #include "events/ads_event_strategy_impl.h"
 #include "events/application_graph.h"
-#include "engine/core/scene_manager.h"
 #include "events/fps_manager_behavior.h"
 #include "events/install_analytics.h"
 #include "sender_support.h"

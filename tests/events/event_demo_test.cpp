@@ -1,9 +1,11 @@
 // The event demo screen on a small canvas, pressed with synthetic mouse clicks, posting to a real
 // HTTP endpoint on 127.0.0.1.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/input.h"
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -1,4 +1,5 @@
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/files.h"
 #include "engine/serial/nrbf_layouts.h"

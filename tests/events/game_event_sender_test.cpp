@@ -1,7 +1,13 @@
 #include <chrono>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
+#include "engine/platform/advertising_id.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/files.h"
+#include "engine/platform/resources.h"
+#include "engine/platform/sdk_hooks.h"
+#include "events/advertising_id_utils.h"
 #include "events/game_event_storage.h"
 #include "events/installation_id_provider.h"
 #include "sender_support.h"

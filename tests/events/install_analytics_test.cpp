@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/files.h"
 #include "events/application_graph.h"
 #include "events/install_analytics.h"

@@ -1,29 +1,23 @@
 #pragma once
-// Shared set-up of the event sender tests: a temporary data folder, a forced network state,
-// fresh desktop SDKs, a headless world and a real events endpoint on 127.0.0.1.
+// Shared set-up of the event sender tests: the fresh platform state with the network up, a
+// headless world and a real events endpoint on 127.0.0.1.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/advertising_id.h"
-#include "engine/platform/data_folder.h"
 #include "engine/platform/network.h"
-#include "engine/platform/resources.h"
-#include "engine/platform/sdk_hooks.h"
-#include "tests/support/event_collector.h"
-#include "events/advertising_id_utils.h"
+#include "events/event.h"
 #include "events/game_event_sender.h"
+#include "tests/support/event_collector.h"
+#include "tests/support/fresh_platform.h"
 
 namespace events_test {
 
@@ -34,17 +28,10 @@ inline void SetOnline(bool online) {
                                             : engine::NetworkReachability::NotReachable);
 }
 
-// The events of a posted batch, parsed.
-inline std::vector<nlohmann::ordered_json> EventsOf(const std::string& body) {
-  auto batch = nlohmann::ordered_json::parse(body);
-  return {batch["events"].begin(), batch["events"].end()};
-}
-
-inline std::vector<std::string> TypesOf(const std::string& body) {
-  std::vector<std::string> types;
-  for (auto& event : EventsOf(body)) types.push_back(event["event_type"]);
-  return types;
-}
+// The events of a posted batch, parsed (the caller includes <nlohmann/json.hpp> to read them),
+// and their types.
+std::vector<nlohmann::ordered_json> EventsOf(const std::string& body);
+std::vector<std::string> TypesOf(const std::string& body);
 
 inline std::vector<std::string> TypesOf(const std::vector<discarena::Event>& events) {
   std::vector<std::string> types;
@@ -54,28 +41,8 @@ inline std::vector<std::string> TypesOf(const std::vector<discarena::Event>& eve
 
 class SenderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "discarena-events-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    engine::DataFolder::SetPath(folder_);
-    SetOnline(true);
-    discarena::AdvertisingIdUtils::Forget();
-    engine::Application::SetAdvertisingIdSource(nullptr);
-    engine::Sdk::SetAttribution(nullptr);
-    engine::Sdk::SetSocial(nullptr);
-    engine::Sdk::SetAnalytics(nullptr);
-    engine::Log::SetQuiet(true);
-    world_ = std::make_unique<engine::World>();
-  }
-  void TearDown() override {
-    world_.reset();
-    engine::Network::ForceReachability(std::nullopt);
-    engine::Resources::SetAssetFolder(DISCARENA_ASSET_DIR);
-    engine::Log::SetQuiet(false);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { world_ = std::make_unique<engine::World>(); }
+  void TearDown() override { world_.reset(); }
 
   // A sender on a root object, posting to the collector. Its retries are paced by the world's
   // real-time clock, which Run advances, so back-offs pass in simulated time.
@@ -112,7 +79,8 @@ class SenderTest : public ::testing::Test {
     ASSERT_TRUE(FinishPost(sender));
   }
 
-  std::string folder_;
+  test_support::FreshPlatform platform_{engine::NetworkReachability::ReachableViaLocalAreaNetwork, "discarena-events"};
+  const std::string folder_ = platform_.folder();
   EventCollector collector_;
   std::unique_ptr<engine::World> world_;
 };

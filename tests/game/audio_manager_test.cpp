@@ -13,7 +13,7 @@
 namespace discarena {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kAudioFrame = 1.0f / 60.0f;
 
 std::shared_ptr<Sound> MakeSound(std::string name, std::shared_ptr<engine::AudioClip> clip) {
   auto sound = std::make_shared<Sound>();
@@ -75,16 +75,16 @@ TEST_F(AudioManagerTest, EachPlayVariesVolumeAndPitchWithinTheirSpread) {
 TEST_F(AudioManagerTest, NamedPlaysOverlapWhileTheInstancePlayRestarts) {
   auto& win = *manager->sounds[0];
   AudioManager::play("Win");
-  world.StepFrames(6, kFrame);
+  world.StepFrames(6, kAudioFrame);
   AudioManager::play("Win");
   EXPECT_EQ(win.source->voiceCount(), 2) << "one-shots of one sound overlap";
 
   win.source->Stop();
   manager->Play("Win");
-  world.StepFrames(6, kFrame);
+  world.StepFrames(6, kAudioFrame);
   manager->Play("Win");
   EXPECT_EQ(win.source->voiceCount(), 1) << "the instance play restarts its source";
-  world.StepFrames(90, kFrame);
+  world.StepFrames(90, kAudioFrame);
   EXPECT_FALSE(win.source->isPlaying());
 }
 
@@ -118,7 +118,7 @@ TEST_F(AudioManagerTest, ALaterManagerAddsItsSoundsToTheSurvivorAndGoes) {
   AudioManager* second = AddManager("AudioManager (level 2)", {otherWin, pop});
   EXPECT_EQ(AudioManager::instance.get(), manager);
   engine::Ref<engine::GameObject> secondObject(&second->gameObject());
-  world.Step(kFrame);
+  world.Step(kAudioFrame);
   EXPECT_FALSE(secondObject) << "the second manager removes itself";
 
   EXPECT_EQ(AudioManager::listSound().size(), 3u);

@@ -11,7 +11,7 @@ namespace {
 
 using engine::Vector3;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kCameraFrame = 1.0f / 60.0f;
 
 // The level scene's camera rig: the real camera with the director, a start camera high above
 // the arena, a play camera framing a target group.
@@ -51,7 +51,7 @@ TEST_F(CameraManagerTest, EachLevelCutsToTheStartCameraAndTheFirstDragBlendsToPl
   for (int level = 0; level < 2; ++level) {
     manager->CameraReset();
     manager->FollowLookAt(player, frisbee);
-    world.Step(kFrame);
+    world.Step(kCameraFrame);
     auto* brain = manager->brainCam.get();
     EXPECT_EQ(brain->ActiveVirtualCamera(), manager->vCamStart.get()) << "level " << level;
     EXPECT_FALSE(brain->IsBlending()) << "a new level cuts back to the start camera";
@@ -60,11 +60,11 @@ TEST_F(CameraManagerTest, EachLevelCutsToTheStartCameraAndTheFirstDragBlendsToPl
     EXPECT_EQ(manager->vCam->priority(), 5);
 
     manager->PlayCamera();
-    world.StepFrames(30, kFrame);
+    world.StepFrames(30, kCameraFrame);
     EXPECT_EQ(brain->ActiveVirtualCamera(), manager->vCam.get());
     EXPECT_TRUE(brain->IsBlending());
     EXPECT_EQ(brain->defaultBlend().style, engine::BlendStyle::EaseInOut);
-    world.StepFrames(40, kFrame);
+    world.StepFrames(40, kCameraFrame);
     EXPECT_FALSE(brain->IsBlending());
     EXPECT_EQ(brain->transform().position(), manager->vCam->state().position);
   }
@@ -74,7 +74,7 @@ TEST_F(CameraManagerTest, AfterTheKnockOutTheGroupHoldsTheRagdollAndAnEmptyMembe
   manager->CameraReset();
   manager->FollowLookAt(player, frisbee);
   manager->PlayCamera();
-  world.StepFrames(90, kFrame);
+  world.StepFrames(90, kCameraFrame);
 
   auto* ragdoll = &world.CreateGameObject("Ragdoll")->transform();
   ragdoll->SetPosition({-6, 0, 4});
@@ -87,7 +87,7 @@ TEST_F(CameraManagerTest, AfterTheKnockOutTheGroupHoldsTheRagdollAndAnEmptyMembe
   EXPECT_FALSE(members[1].target);
   EXPECT_EQ(members[1].weight, 1.0f);
 
-  world.Step(kFrame);
+  world.Step(kCameraFrame);
   // The play camera follows the ragdoll alone: its view is centred on it.
   const auto& view = manager->brainCam->state();
   Vector3 toRagdoll = (ragdoll->position() - view.position).normalized();

@@ -9,13 +9,14 @@
 #include "engine/platform/advertising_id.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/sdk_hooks.h"
 #include "events/advertising_id_utils.h"
 
 namespace test_support {
 
 FreshPlatform::FreshPlatform(std::optional<engine::NetworkReachability> network, const std::string& name)
-    : networkForced_(network.has_value()) {
+    : assetFolder_(engine::Resources::AssetFolder()), networkForced_(network.has_value()) {
   std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for the test: " + pattern);
   folder_ = pattern;
@@ -32,6 +33,7 @@ FreshPlatform::FreshPlatform(std::optional<engine::NetworkReachability> network,
 
 FreshPlatform::~FreshPlatform() {
   if (networkForced_) engine::Network::ForceReachability(std::nullopt);
+  engine::Resources::SetAssetFolder(assetFolder_);
   engine::Log::SetQuiet(false);
   engine::Preferences::Reload();
   std::error_code ignored;

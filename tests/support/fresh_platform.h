@@ -2,8 +2,8 @@
 // The platform state a test starts from, set up once for every suite: a data folder of its own
 // in a new temporary folder with the preferences read from it, the network state the test asks
 // for, no advertising id, no platform SDKs and no quiet logs left over from an earlier test.
-// Held as a member of a fixture (or on the stack), it puts everything back and removes the
-// folder when it goes.
+// Held as a member of a fixture (or on the stack), it puts everything back (the asset folder a
+// test pointed elsewhere too) and removes the folder when it goes.
 
 #include <optional>
 #include <string>
@@ -26,6 +26,7 @@ class FreshPlatform {
 
  private:
   std::string folder_;
+  std::string assetFolder_;
   bool networkForced_;
 };
 

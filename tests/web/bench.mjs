@@ -3,8 +3,7 @@
 //   node tests/web/bench.mjs [--repetitions 5]      (pin it: taskset -c 3 node tests/web/bench.mjs)
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
-
+import { launchChromium } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -13,10 +12,7 @@ const at = process.argv.indexOf("--repetitions");
 const repetitions = at > 0 ? Number(process.argv[at + 1]) : 5;
 
 const server = await serve({ root, port: 0 });
-const args = ["--headless=new", "--no-first-run", "--disable-background-networking", "--disable-component-update",
-              "--disable-sync"];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args });
+const browser = await launchChromium();
 const figures = [];
 try {
   for (let i = 0; i < repetitions; ++i) {

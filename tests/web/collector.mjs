@@ -1,6 +1,7 @@
 // A test collector of analytics events on 127.0.0.1 that answers CORS the way a collector for the
 // browser build must: the page's origin is allowed to POST with the headers the game sends,
-//   Content-Type, X-App-Key (the application key), X-App-Version and X-Device-Type.
+//   Content-Type, X-App-Key (the application key), X-App-Version and X-Device-Type,
+// and may read the Retry-After header of an answer.
 // startCollector({port}) resolves to {url, port, batches, close()}: `batches` holds every body
 // received, as text, with the headers it came with.
 import http from "node:http";
@@ -17,6 +18,8 @@ export function startCollector({ port = 0, host = "127.0.0.1" } = {}) {
           "Access-Control-Allow-Methods": "POST, OPTIONS",
           "Access-Control-Allow-Headers": allowedHeaders.join(", "),
           "Access-Control-Max-Age": "600",
+          // A Retry-After answer reaches the page only when it is exposed.
+          "Access-Control-Expose-Headers": "Retry-After",
           Vary: "Origin",
         }
       : {};

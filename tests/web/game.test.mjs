@@ -10,8 +10,8 @@ import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
 
+import { launchChromium } from "./chromium.mjs";
 import { startCollector } from "./collector.mjs";
 import { serve } from "./serve.mjs";
 
@@ -20,12 +20,6 @@ const checkout = path.resolve(here, "../..");
 const webRoot = process.env.DISCARENA_WEB_ROOT || path.join(checkout, "build-web/web");
 const shots = process.env.DISCARENA_WEB_SHOTS || "";
 const phone = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-function findChromium() {
-  const candidates = [process.env.CHROMIUM, "/usr/bin/chromium", "/usr/bin/chromium-browser"];
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) candidates.push(path.join(dir, "chromium"));
-  return candidates.find((file) => file && existsSync(file));
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -41,13 +35,7 @@ before(async () => {
   // Pages that are not about events still send some: to a collector here, never to the
   // placeholder host of the shipped settings.
   quietCollector = await startCollector();
-  const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--autoplay-policy=no-user-gesture-required"];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses to start as root otherwise
-  const executablePath = findChromium();
-  assert.ok(executablePath, "no chromium found on PATH (or in $CHROMIUM)");
-  browser = await puppeteer.launch({ executablePath, headless: true, args });
+  browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
 });
 
 after(async () => {
@@ -64,6 +52,7 @@ async function open(context, query, viewport = phone) {
     consoleErrors.push(message.text());
   });
   page.on("pageerror", (error) => consoleErrors.push(String(error)));
+  await page.evaluateOnNewDocument(defineStoredFile);
   await page.setViewport(viewport);
   await page.goto(server.url + query);
   return page;
@@ -121,13 +110,55 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     assert.equal(walking.discOut, false, "the disc stays in the hand while the finger is down");
     await page.touchscreen.touchEnd();
     await waitFor(page, "the lift to throw the disc", (s) => s.throws >= 1, 20);
+
+    // A hidden page pauses the game at once, and what the statistics save there reaches
+    // IndexedDB although no frame runs while a page is hidden.
+    const hiddenAt = await page.evaluate(() => {
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      const at = Date.now();
+      document.dispatchEvent(new Event("visibilitychange"));
+      return at;
+    });
+    await page.waitForFunction(async (since) => {
+      if (!window.discarenaStatus.paused) return false;
+      const saved = await storedFile("/data/proto_info_storage.data");
+      return saved !== null && saved.timestamp.getTime() >= since;
+    }, { timeout: 20000, polling: 100 }, hiddenAt)
+      .catch(() => assert.fail("the hidden page neither paused nor saved its statistics to IndexedDB"));
+    await page.evaluate(() => {
+      delete document.hidden;
+      delete document.visibilityState;
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await waitFor(page, "the game to go on once the page is shown", (s) => !s.paused, 10);
+
+    // A lost WebGL context is made again once the browser restores it, and the game draws on.
+    // (The extension is taken while the context lives: a lost context hands out none.)
+    await page.evaluate(() => {
+      const canvas = document.getElementById("canvas");
+      window.loseContext = canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+      return new Promise((resolve) => {
+        canvas.addEventListener("webglcontextlost", resolve, { once: true });
+        window.loseContext.loseContext();
+      });
+    });
+    const drawnWhileLost = (await status(page)).framesDrawn;
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await waitFor(page, "frames after the context came back", (s) => s.framesDrawn > drawnWhileLost + 5, 30);
+    const restored = await page.evaluate(readPixels, await page.screenshot({ encoding: "base64" }), [
+      { name: "whole", x: 0, y: 0, w: 1, h: 1, kind: "any" },
+      { name: "hud", x: 0.25, y: 0.02, w: 0.5, h: 0.07, kind: "white" },
+    ]);
+    assert.ok(restored.whole.spread > 20 && restored.hud.near > 0.03, `drawn again: ${JSON.stringify(restored)}`);
     await context.close();
   });
 
   test("autoplay: events reach a collector through CORS, progress and installation id survive reloads, " +
-       "events kept while the collector is down go out after the next reload", async () => {
+       "events kept while the collector is down go out after the next reload", async (t) => {
     const small = { width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
     let collector = await startCollector();
+    t.after(() => collector.close());
     const port = collector.port;
     const query = `?autoplay=3&seed=1&event-endpoint=${encodeURIComponent(collector.url)}`;
     const context = await browser.createBrowserContext();
@@ -182,10 +213,10 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     assert.deepEqual(new Set(resent.map((e) => e.installation_id)), new Set([installationId]));
     await page.close();
     await context.close();
-    await collector.close();
   });
 
-  test("web requests on fetch: statuses, failures, time-outs, aborts and refused redirects as on the desktop", async () => {
+  test("web requests on fetch: statuses, Retry-After, failures, size limit, time-outs, aborts and refused redirects " +
+       "as on the desktop", async (t) => {
     const seen = [];
     const target = http.createServer((request, response) => {
       seen.push({ method: request.method, path: request.url, key: request.headers["x-app-key"] });
@@ -201,11 +232,31 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
         else if (request.url === "/echo") response.writeHead(200, cors).end(Buffer.concat(body));
         else if (status) response.writeHead(Number(status[1]), cors).end("no");
         else if (request.url === "/redirect") response.writeHead(302, { ...cors, Location: "/landing" }).end();
+        else if (request.url.startsWith("/retry-")) {
+          // A collector lets the page read Retry-After by exposing it.
+          const wait = request.url === "/retry-seconds" ? "7" : new Date(Date.now() + 120000).toUTCString();
+          response.writeHead(503, { ...cors, "Retry-After": wait, "Access-Control-Expose-Headers": "Retry-After" }).end();
+        } else if (request.url === "/huge") {
+          // More than the 64 MB a response may bring, sent for as long as the page reads it.
+          response.writeHead(200, cors);
+          const chunk = Buffer.alloc(1 << 20);
+          let sent = 0;
+          const more = () => {
+            while (sent < 66 && !response.destroyed) {
+              ++sent;
+              if (!response.write(chunk)) return response.once("drain", more);
+            }
+            response.end();
+          };
+          response.on("close", () => { sent = 66; });
+          more();
+        }
         else if (request.url === "/slow") setTimeout(() => response.writeHead(200, cors).end("late"), 4000);
         else response.writeHead(200, cors).end("landed");
       });
     });
     await new Promise((resolve) => target.listen(0, "127.0.0.1", resolve));
+    t.after(() => new Promise((resolve) => { target.closeAllConnections?.(); target.close(resolve); }));
     const base = `http://127.0.0.1:${target.address().port}`;
     const context = await browser.createBrowserContext();
     const page = await context.newPage();  // this page's failures are wanted: its console is not checked
@@ -219,6 +270,11 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     assert.deepEqual([...outcome("missing"), r.missing.error], [404, false, true, "HTTP 404 Not Found"]);
     assert.deepEqual(outcome("failing"), [500, false, true]);
     assert.match(r.failing.error, /^HTTP 500/);
+    // Retry-After as seconds and as an HTTP date, read as the desktop reads it.
+    assert.deepEqual([...outcome("retry-seconds"), r["retry-seconds"].retryAfter], [503, false, true, 7]);
+    assert.deepEqual(outcome("retry-date"), [503, false, true]);
+    assert.ok(r["retry-date"].retryAfter > 100 && r["retry-date"].retryAfter <= 120, `${r["retry-date"].retryAfter}`);
+    assert.deepEqual([...outcome("huge"), r.huge.error], [200, true, false, "Response body larger than 67108864 bytes"]);
     assert.deepEqual([...outcome("redirect"), r.redirect.error], [0, true, false, "Redirect not followed"]);
     assert.deepEqual([...outcome("slow"), r.slow.error], [0, true, false, "Timeout was reached"]);
     assert.deepEqual([...outcome("aborted"), r.aborted.error], [0, true, false, "Request aborted"]);
@@ -234,7 +290,6 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     await refused.waitForFunction(() => window.discarenaStatus && window.discarenaStatus.error, { timeout: 60000 });
     assert.match(await refused.evaluate(() => document.getElementById("message").textContent), /this machine/);
     await context.close();
-    await new Promise((resolve) => { target.closeAllConnections?.(); target.close(resolve); });
   });
 
   test("no errors in the browser console during these runs", () => {
@@ -263,6 +318,26 @@ async function storageIdle(page) {
 
 async function waitForStorage(context) {
   for (const page of await context.pages()) await storageIdle(page);
+}
+
+// Runs in the page before its own scripts: storedFile(path) resolves to the record the data
+// folder keeps in IndexedDB for `path` ({timestamp, mode, contents}), or null.
+function defineStoredFile() {
+  window.storedFile = (path) => new Promise((resolve) => {
+    const opening = indexedDB.open("/data");
+    opening.onerror = () => resolve(null);
+    opening.onsuccess = () => {
+      const db = opening.result;
+      try {
+        const reading = db.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get(path);
+        reading.onsuccess = () => { db.close(); resolve(reading.result || null); };
+        reading.onerror = () => { db.close(); resolve(null); };
+      } catch {
+        db.close();
+        resolve(null);
+      }
+    };
+  });
 }
 
 // Runs in the page: decodes a PNG screenshot and measures regions of it.

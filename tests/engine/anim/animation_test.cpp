@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kAnimationFrame = 1.0f / 60.0f;
 
 TEST(Animation, PlaysItsClipOnceFiresItsBeatsAndStops) {
   World world;
@@ -27,22 +27,22 @@ TEST(Animation, PlaysItsClipOnceFiresItsBeatsAndStops) {
   EXPECT_TRUE(animation->Play());
   EXPECT_TRUE(animation->isPlaying());
 
-  world.StepFrames(20, kFrame);
+  world.StepFrames(20, kAnimationFrame);
   EXPECT_TRUE(animation->isPlaying());
-  EXPECT_NEAR(flash->transform().localScale().x, 1.0f + 2.0f * (20 * kFrame / 0.5f), 1e-3f);
-  world.StepFrames(20, kFrame);
+  EXPECT_NEAR(flash->transform().localScale().x, 1.0f + 2.0f * (20 * kAnimationFrame / 0.5f), 1e-3f);
+  world.StepFrames(20, kAnimationFrame);
   EXPECT_FALSE(animation->isPlaying());
   EXPECT_NEAR(flash->transform().localScale().x, 3.0f, 1e-4f);
 
   ASSERT_EQ(beats.size(), 3u);
   EXPECT_EQ(beats[0].first, "Start");
   EXPECT_EQ(beats[1].first, "Dark");
-  EXPECT_NEAR(beats[1].second, 0.25, kFrame + 1e-4);
+  EXPECT_NEAR(beats[1].second, 0.25, kAnimationFrame + 1e-4);
   EXPECT_EQ(beats[2].first, "End");
 
   // Playing again starts from the beginning.
   EXPECT_TRUE(animation->Play("BlackFlash"));
-  world.Step(kFrame);
+  world.Step(kAnimationFrame);
   EXPECT_EQ(beats.size(), 4u);
   EXPECT_FALSE(animation->Play("Missing"));
 }
@@ -60,7 +60,7 @@ TEST(Animation, PlaysAutomaticallyWhenEnabledAndLoopsForever) {
   EXPECT_FALSE(animation->isPlaying());
   prop->SetActive(true);
   EXPECT_TRUE(animation->isPlaying());
-  world.StepFrames(60, kFrame);  // one second: five loops
+  world.StepFrames(60, kAnimationFrame);  // one second: five loops
   EXPECT_TRUE(animation->isPlaying());
   EXPECT_EQ(beats, 5);
   animation->Stop();

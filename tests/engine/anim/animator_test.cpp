@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kAnimatorFrame = 1.0f / 60.0f;
 
 // Records each clip event with the clip time at which it arrived.
 class EventRecorder : public Component, public AnimationEventReceiver {
@@ -61,19 +61,19 @@ class AnimatorTest : public ::testing::Test {
 };
 
 TEST_F(AnimatorTest, ATriggerFiresItsTransitionOnceAndIsConsumed) {
-  world.StepFrames(3, kFrame);
+  world.StepFrames(3, kAnimatorFrame);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Locomotion"));
 
   animator->SetTrigger("Throw");
   EXPECT_TRUE(animator->GetBool("Throw"));
-  world.Step(kFrame);
+  world.Step(kAnimatorFrame);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Throw"));
   EXPECT_FALSE(animator->GetBool("Throw"));
 
   int throws = 0;
   std::string last = "Throw";
   for (int frame = 0; frame < 120; ++frame) {
-    world.Step(kFrame);
+    world.Step(kAnimatorFrame);
     std::string now = animator->GetCurrentAnimatorStateInfo().name;
     if (now == "Throw" && last != "Throw") ++throws;
     last = now;
@@ -84,7 +84,7 @@ TEST_F(AnimatorTest, ATriggerFiresItsTransitionOnceAndIsConsumed) {
   // A trigger reset before the animator sees it fires nothing.
   animator->SetTrigger("Throw");
   animator->ResetTrigger("Throw");
-  world.Step(kFrame);
+  world.Step(kAnimatorFrame);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Locomotion"));
 }
 
@@ -92,7 +92,7 @@ TEST_F(AnimatorTest, AClipEventFiresOnceAtItsTimeThroughReceiversAndNamedHandler
   int handled = 0;
   animator->AddEventHandler("ThrowFrisbee", [&](const AnimationEvent&) { ++handled; });
   animator->SetTrigger("Throw");
-  world.StepFrames(90, kFrame);
+  world.StepFrames(90, kAnimatorFrame);
 
   ASSERT_EQ(recorder->heard.size(), 1u);
   EXPECT_EQ(handled, 1);
@@ -100,11 +100,11 @@ TEST_F(AnimatorTest, AClipEventFiresOnceAtItsTimeThroughReceiversAndNamedHandler
   EXPECT_EQ(heard.name, "ThrowFrisbee");
   EXPECT_EQ(heard.state, "Throw");
   EXPECT_GE(heard.clipSeconds, 0.35f);
-  EXPECT_LT(heard.clipSeconds, 0.35f + kFrame + 1e-4f);
+  EXPECT_LT(heard.clipSeconds, 0.35f + kAnimatorFrame + 1e-4f);
 
   // A second throw fires its event again.
   animator->SetTrigger("Throw");
-  world.StepFrames(90, kFrame);
+  world.StepFrames(90, kAnimatorFrame);
   EXPECT_EQ(recorder->heard.size(), 2u);
 }
 
@@ -115,7 +115,7 @@ TEST_F(AnimatorTest, AFloatParameterBlendsThePosesOfABlendState) {
   } cases[] = {{0.0f, 0.0f}, {0.25f, 0.5f}, {0.5f, 1.0f}, {1.0f, 2.0f}, {3.0f, 2.0f}, {-1.0f, 0.0f}};
   for (const auto& c : cases) {
     animator->SetFloat("Blend", c.blend);
-    world.Step(kFrame);
+    world.Step(kAnimatorFrame);
     EXPECT_NEAR(arm->localPosition().y, c.armY, 1e-4f) << "Blend " << c.blend;
     EXPECT_FLOAT_EQ(animator->GetFloat("Blend"), c.blend);
   }
@@ -126,8 +126,8 @@ TEST_F(AnimatorTest, AFloatParameterBlendsThePosesOfABlendState) {
 
 TEST_F(AnimatorTest, ProceduralCurvesPoseChildrenAndTheClipListGivesNamesAndLengths) {
   animator->SetTrigger("Throw");
-  world.StepFrames(1, kFrame);
-  world.StepFrames(12, kFrame);
+  world.StepFrames(1, kAnimatorFrame);
+  world.StepFrames(12, kAnimatorFrame);
   auto info = animator->GetCurrentAnimatorStateInfo();
   ASSERT_TRUE(info.IsName("Throw"));
   EXPECT_NEAR(arm->localPosition().z, info.normalizedTime * 0.6f, 1e-4f);
@@ -145,13 +145,13 @@ TEST_F(AnimatorTest, CrossFadeMixesBothStatesAndEndsInTheTarget) {
     clip->AddKeys("Arm", CurveChannel::LocalPosition, {{0, {0, 4, 0}}});
     return clip;
   }());
-  world.Step(kFrame);
+  world.Step(kAnimatorFrame);
   animator->CrossFade("Raise", 0.5f);
-  world.StepFrames(15, kFrame);  // a quarter of a second: half way
+  world.StepFrames(15, kAnimatorFrame);  // a quarter of a second: half way
   EXPECT_TRUE(animator->IsInTransition());
   EXPECT_TRUE(animator->GetNextAnimatorStateInfo().IsName("Raise"));
   EXPECT_NEAR(arm->localPosition().y, 2.0f, 0.15f);
-  world.StepFrames(20, kFrame);
+  world.StepFrames(20, kAnimatorFrame);
   EXPECT_FALSE(animator->IsInTransition());
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Raise"));
   EXPECT_NEAR(arm->localPosition().y, 4.0f, 1e-4f);
@@ -169,7 +169,7 @@ TEST_F(AnimatorTest, BadParametersWarnAndChangeNothing) {
   log.Clear();
   auto* bare = world.CreateGameObject("Ragdoll")->AddComponent<Animator>();
   bare->SetTrigger("Throw");
-  world.Step(kFrame);
+  world.Step(kAnimatorFrame);
   EXPECT_TRUE(log.lines().empty());
   EXPECT_TRUE(bare->GetCurrentAnimatorStateInfo().name.empty());
 

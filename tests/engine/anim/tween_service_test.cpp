@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-constexpr float kFrame = 0.0625f;  // exact in binary, so leg ends fall on frames
+constexpr float kTweenFrame = 0.0625f;  // exact in binary, so leg ends fall on frames
 
 TEST(TweenService, RunsOnScaledTimeEndsExactlyAndCompletesOnce) {
   World world;
@@ -16,19 +16,19 @@ TEST(TweenService, RunsOnScaledTimeEndsExactlyAndCompletesOnce) {
   int done = 0;
   TweenHandle handle = tweens.Run("Move", Vector3(0, 0, 0), Vector3(10, 0, 0), 1.0f, Tween::Function(Easing::Linear),
                                   [&](Vector3 v) { value = v; }, [&] { ++done; });
-  world.StepFrames(8, kFrame);
+  world.StepFrames(8, kTweenFrame);
   EXPECT_NEAR(value.x, 5.0f, 1e-4f);
   EXPECT_TRUE(tweens.IsRunning(handle));
 
   world.clock().timeScale = 0;  // the game's pause holds scaled time
-  world.StepFrames(8, kFrame);
+  world.StepFrames(8, kTweenFrame);
   EXPECT_NEAR(value.x, 5.0f, 1e-4f);
   world.clock().timeScale = 1;
 
-  world.StepFrames(8, kFrame);
+  world.StepFrames(8, kTweenFrame);
   EXPECT_EQ(value, Vector3(10, 0, 0));
   EXPECT_EQ(done, 1);
-  world.StepFrames(4, kFrame);
+  world.StepFrames(4, kTweenFrame);
   EXPECT_EQ(value, Vector3(10, 0, 0));
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(tweens.IsRunning(handle));
@@ -42,11 +42,11 @@ TEST(TweenService, StopLeavesTheValueWhereItStandsAndSkipsCompletion) {
   bool done = false;
   TweenHandle handle = tweens.Run("Fade", 0.0f, 1.0f, 1.0f, Tween::Function(Easing::QuadraticEaseIn),
                                   [&](float v) { value = v; }, [&] { done = true; });
-  world.StepFrames(8, kFrame);
+  world.StepFrames(8, kTweenFrame);
   EXPECT_NEAR(value, 0.25f, 1e-4f);
   EXPECT_TRUE(tweens.Stop(handle));
   EXPECT_FALSE(tweens.Stop(handle));
-  world.StepFrames(10, kFrame);
+  world.StepFrames(10, kTweenFrame);
   EXPECT_NEAR(value, 0.25f, 1e-4f);
   EXPECT_FALSE(done);
 }
@@ -57,7 +57,7 @@ TEST(TweenService, AKeyHoldsOneTweenAndCompletionMayStartTheNextLeg) {
   float first = 0, second = 0;
   tweens.Run("Leg", 0.0f, 1.0f, 1.0f, {}, [&](float v) { first = v; });
   tweens.Run("Leg", 0.0f, 5.0f, 1.0f, {}, [&](float v) { second = v; });
-  world.StepFrames(8, kFrame);
+  world.StepFrames(8, kTweenFrame);
   EXPECT_EQ(first, 0.0f);
   EXPECT_NEAR(second, 2.5f, 1e-4f);
   EXPECT_EQ(tweens.count(), 1);
@@ -70,7 +70,7 @@ TEST(TweenService, AKeyHoldsOneTweenAndCompletionMayStartTheNextLeg) {
     tweens.Run("PingPong", 0.0f, 1.0f, 0.5f, {}, {}, leg);
   };
   tweens.Run("PingPong", 0.0f, 1.0f, 0.5f, {}, {}, leg);
-  world.StepFrames(50, kFrame);  // legs of 8 frames, each started from the previous one's end
+  world.StepFrames(50, kTweenFrame);  // legs of 8 frames, each started from the previous one's end
   EXPECT_EQ(legs, 6);
   EXPECT_TRUE(tweens.IsRunning("PingPong"));
 }
@@ -82,10 +82,10 @@ TEST(TweenService, EndsSilentlyWhenItsOwnerIsDestroyedAndTurnsRotationsTheShortW
   Transform* t = &target->transform();
   tweens.Run("Turn", Quaternion::Euler(0, 350, 0), Quaternion::Euler(0, 10, 0), 1.0f, {},
              [t](Quaternion q) { t->SetLocalRotation(q); }, {}, Ref<Object>(target));
-  world.StepFrames(8, kFrame);
+  world.StepFrames(8, kTweenFrame);
   EXPECT_NEAR(Quaternion::Angle(t->localRotation(), Quaternion::identity()), 0.0f, 0.1f);
   world.DestroyImmediate(target);
-  world.Step(kFrame);  // the tween had half its time left; it must not write through the freed transform
+  world.Step(kTweenFrame);  // the tween had half its time left; it must not write through the freed transform
   EXPECT_EQ(tweens.count(), 0);
 }
 

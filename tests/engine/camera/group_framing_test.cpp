@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFramingFrame = 1.0f / 60.0f;
 constexpr float kAspect = 9.0f / 16.0f;
 
 // True when the sphere lies inside the view of `camera` (perspective, vertical field of view).
@@ -65,7 +65,7 @@ TEST_F(GroupFramingTest, EveryMemberStaysInViewFromAboveAndBehind) {
       members[size_t(i)]->SetPosition(layout[i].position);
       group->AddMember(members[size_t(i)], 1, layout[i].radius);
     }
-    world.StepFrames(240, kFrame);  // settle the damping
+    world.StepFrames(240, kFramingFrame);  // settle the damping
     const Transform& view = brain->transform();
     for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(InView(view, brain->fieldOfView(), layout[i].position, layout[i].radius))
@@ -82,24 +82,24 @@ TEST_F(GroupFramingTest, MovesAreDampedAndEmptyMembersFrameNothing) {
   Transform* player = Member("Player", {0, 0, 0});
   group->AddMember(player, 1, 0);
   group->AddMember(nullptr, 1, 0);  // a missing frisbee
-  world.StepFrames(240, kFrame);
+  world.StepFrames(240, kFramingFrame);
   Vector3 settled = brain->transform().position();
   EXPECT_NEAR(settled.y, camera->groupFraming().minDistance * std::sin(52.0f * Mathf::Deg2Rad), 1e-3f)
       << "a lone point is framed from the closest distance; the empty member adds nothing";
 
   player->SetPosition({10, 0, 0});
-  world.Step(kFrame);
+  world.Step(kFramingFrame);
   float moved = brain->transform().position().x - settled.x;
   EXPECT_GT(moved, 0.0f);
   EXPECT_LT(moved, 2.0f) << "a jump of the target is followed smoothly";
-  world.StepFrames(240, kFrame);
+  world.StepFrames(240, kFramingFrame);
   EXPECT_NEAR(brain->transform().position().x, 10.0f, 1e-2f);
 
   // The player gone and only empty members left: the camera holds its view.
   Vector3 held = brain->transform().position();
   world.DestroyImmediate(&player->gameObject());
   EXPECT_TRUE(group->IsEmpty());
-  world.StepFrames(30, kFrame);
+  world.StepFrames(30, kFramingFrame);
   EXPECT_EQ(brain->transform().position(), held);
 }
 

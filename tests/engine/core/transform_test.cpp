@@ -7,7 +7,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected) {
+void ExpectVectorNear(Vector3 actual, Vector3 expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f);
   EXPECT_NEAR(actual.y, expected.y, 1e-4f);
   EXPECT_NEAR(actual.z, expected.z, 1e-4f);
@@ -31,33 +31,33 @@ TEST(Transform, KeptWorldPoseFollowsEveryChangeAbove) {
   Transform& other = world.CreateGameObject("other")->transform();
   arm.SetLocalPosition({0, 0, 2});
   hand.SetLocalPosition({1, 0, 0});
-  ExpectNear(hand.position(), {1, 0, 2});  // read once, so the values are kept from here on
+  ExpectVectorNear(hand.position(), {1, 0, 2});  // read once, so the values are kept from here on
   const std::uint32_t before = hand.worldVersion();
 
   other.SetPosition({5, 5, 5});
   EXPECT_EQ(hand.worldVersion(), before) << "a move elsewhere leaves the hand as it was";
 
   root.SetPosition({10, 0, 0});
-  ExpectNear(hand.position(), {11, 0, 2});
+  ExpectVectorNear(hand.position(), {11, 0, 2});
   EXPECT_NE(hand.worldVersion(), before);
 
   root.SetRotation(Quaternion::Euler(0, 90, 0));  // +z turns to +x, +x to -z
-  ExpectNear(arm.position(), {12, 0, 0});
-  ExpectNear(hand.position(), {12, 0, -1});
-  ExpectNear(hand.forward(), {1, 0, 0});
+  ExpectVectorNear(arm.position(), {12, 0, 0});
+  ExpectVectorNear(hand.position(), {12, 0, -1});
+  ExpectVectorNear(hand.forward(), {1, 0, 0});
 
   arm.SetLocalScale({2, 2, 2});
-  ExpectNear(hand.position(), {12, 0, -2});
-  ExpectNear(hand.lossyScale(), {2, 2, 2});
-  ExpectNear(Apply(hand.localToWorld(), {0, 0, 1}), hand.TransformPoint({0, 0, 1}));
+  ExpectVectorNear(hand.position(), {12, 0, -2});
+  ExpectVectorNear(hand.lossyScale(), {2, 2, 2});
+  ExpectVectorNear(Apply(hand.localToWorld(), {0, 0, 1}), hand.TransformPoint({0, 0, 1}));
 
   // Moving under another parent, keeping the local values, and back to the root keeping the world ones.
   other.SetRotation(Quaternion::Euler(0, 180, 0));
   arm.SetParent(&other, false);
-  ExpectNear(hand.position(), {3, 5, 3});
+  ExpectVectorNear(hand.position(), {3, 5, 3});
   hand.SetParent(nullptr, true);
-  ExpectNear(hand.position(), {3, 5, 3});
+  ExpectVectorNear(hand.position(), {3, 5, 3});
   other.SetPosition({0, 0, 0});
-  ExpectNear(hand.position(), {3, 5, 3});
-  ExpectNear(arm.position(), {0, 0, -2});
+  ExpectVectorNear(hand.position(), {3, 5, 3});
+  ExpectVectorNear(arm.position(), {0, 0, -2});
 }

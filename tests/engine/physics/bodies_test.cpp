@@ -13,8 +13,6 @@ using namespace physics_test;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // One physics step per frame, so step counts are exact.
 void OneStepPerFrame(World& world) { world.clock().fixedDeltaTime = kFrame; }
 

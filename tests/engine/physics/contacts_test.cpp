@@ -10,8 +10,6 @@ using namespace physics_test;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 struct Ricochet {
   float wallYaw;        // degrees
   float approachAngle;  // degrees between the disc's path and the wall's normal

@@ -18,6 +18,9 @@ namespace physics_test {
 
 using namespace engine;
 
+// The frame every physics test steps by.
+constexpr float kFrame = 1.0f / 60.0f;
+
 // Every contact callback, in order, with the other side's name.
 class ContactLog : public Component {
  public:

@@ -10,8 +10,6 @@ using namespace physics_test;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // Along the x axis at height 1, from the origin: an "Ignore Raycast" box at 1.5, a trigger at 3,
 // a minion's capsule at 6, a wall at 9 and another minion at 12.
 class RayScene : public ::testing::Test {

@@ -11,8 +11,6 @@ using namespace physics_test;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // A minion: kinematic body with a capsule, and a sight sphere trigger on a child object.
 GameObject* MakeMinion(World& world, const std::string& name, Vector3 position, float sightRadius) {
   GameObject* minion = world.CreateGameObject(name);

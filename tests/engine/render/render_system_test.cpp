@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_plan.h"
 #include "scenes/demo_scene.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
@@ -96,6 +97,76 @@ TEST_F(RenderSystemTest, UiQuadsSortAndRunByTextureAndClip) {
   // Scene: nothing. UI: [back + glyphs] (untextured joins the atlas run), [icon], [clipped icon].
   EXPECT_EQ(render().drawCalls(), 3);
   EXPECT_EQ(render().stats().uiQuads, 5);
+}
+
+// Nearest first lets the depth test reject what stands behind; the floor under everything is the
+// nearest thing below the camera but reaches farthest, so it goes last.
+TEST(DrawPlanTest, OpaqueBatchesAndTheirItemsGoNearestFirstTheFloorLast) {
+  const Vector3 eye{0, 10, -10};
+  FramePacket packet;
+  CameraView camera;
+  camera.view = Matrix4::View(eye, Quaternion::LookRotation(-eye));
+  packet.cameras.push_back(camera);
+  auto item = [&](std::shared_ptr<const Mesh> mesh, Vector3 at, ShaderKind shader = ShaderKind::Lit) {
+    DrawItem draw;
+    draw.mesh = std::move(mesh);
+    draw.shader = shader;
+    draw.model = Matrix4::TRS(at, Quaternion::identity(), Vector3::one());
+    packet.draws.push_back(draw);
+    return int(packet.draws.size()) - 1;
+  };
+  // Made first, so without sorting the floor's batch would come first.
+  const int floor = item(Meshes::Plane(60, 60), {0, 0, 0});
+  auto box = Meshes::Box();
+  const int farBox = item(box, {0, 0.5f, 12}), nearBox = item(box, {0, 0.5f, -6}), midBox = item(box, {0, 0.5f, 3});
+  const int ball = item(Meshes::Sphere(), {2, 0.5f, -2});
+  const int glass = item(box, {0, 0.5f, -9}, ShaderKind::Transparent);
+
+  const DrawPlan plan = PlanFrame(packet);
+  ASSERT_EQ(plan.opaque.size(), 3u);
+  EXPECT_EQ(plan.opaque[0].items, (std::vector<int>{nearBox, midBox, farBox}));
+  EXPECT_EQ(plan.opaque[1].items, (std::vector<int>{ball}));
+  EXPECT_EQ(plan.opaque[2].items, (std::vector<int>{floor}));
+  ASSERT_EQ(plan.transparent.size(), 1u);
+  EXPECT_EQ(plan.transparent[0].items, (std::vector<int>{glass}));
+}
+
+// A quad that changes no pixel costs a blended pass over its area for nothing: it is left out,
+// and the runs on either side of it join.
+TEST(DrawPlanTest, UiQuadsThatChangeNoPixelAreLeftOut) {
+  FramePacket packet;
+  auto atlas = std::make_shared<Texture>(8, 8, TextureFormat::Alpha8);
+  auto icon = std::make_shared<Texture>(4, 4);
+  const TextureId a = packet.UseTexture(atlas), i = packet.UseTexture(icon);
+  const UiRect screen{0, 0, 540, 960};
+  UiQuad fadingIn = UiQuad::Rect(screen, Color::clear());
+  fadingIn.gradient = true;
+  fadingIn.color2 = Color(0, 0, 0, 0.5f);
+  UiQuad clippedAway = UiQuad::Rect({0, 0, 10, 10}, Color::white(), i);
+  clippedAway.clip = true;
+  clippedAway.clipRect = {5, 5, 0, 20};
+  const struct {
+    const char* what;
+    UiQuad quad;
+    bool drawn;
+  } cases[] = {
+      {"a touch catcher of alpha 0", UiQuad::Rect(screen, Color::clear(), i), false},
+      {"a faint veil", UiQuad::Rect(screen, Color(0, 0, 0, 0.01f), i), true},
+      {"a gradient from clear", fadingIn, true},
+      {"a clip of no width", clippedAway, false},
+  };
+  for (const auto& c : cases) {
+    packet.uiQuads = {UiQuad::Rect({0, 0, 10, 10}, Color::white(), a), c.quad,
+                      UiQuad::Rect({10, 0, 10, 10}, Color::white(), a)};
+    const DrawPlan plan = PlanFrame(packet);
+    if (c.drawn) {
+      EXPECT_EQ(plan.uiOrder, (std::vector<int>{0, 1, 2})) << c.what;
+    } else {
+      EXPECT_EQ(plan.uiOrder, (std::vector<int>{0, 2})) << c.what;
+      ASSERT_EQ(plan.uiRuns.size(), 1u) << c.what;
+      EXPECT_EQ(plan.uiRuns[0].count, 2) << c.what;
+    }
+  }
 }
 
 TEST_F(RenderSystemTest, CameraProjectsAndUnprojectsConsistently) {

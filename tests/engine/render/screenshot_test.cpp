@@ -11,6 +11,9 @@
 #include "tests/engine/render/graphics_driver_leaks.h"
 #include "engine/app/screenshot.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
 #include "scenes/demo_scene.h"
 #include "engine/render/gles_backend.h"
 #include "engine/render/render_system.h"
@@ -101,6 +104,52 @@ TEST_F(ScreenshotTest, ShowcaseShowsTheFloorWhereTheFloorIs) {
   EXPECT_LT(Distance(image.At(4, 4), scene.palette.sky), 0.05f) << image.At(4, 4);
   EXPECT_GT(calls, 0);
   EXPECT_LT(calls, 30);
+}
+
+// Each surface is drawn by the shader variant it needs: a texture shows on a textured unlit box,
+// an unlit colour is drawn as it is, and a glossy ball has a highlight that a matte one lacks.
+TEST_F(ScreenshotTest, SurfacesKeepTheirTextureColourAndHighlight) {
+  Camera* camera = nullptr;
+  Vector3 at[4];
+  const Vector3 places[4] = {{-1.3f, 1.1f, 0}, {1.3f, 1.1f, 0}, {-1.3f, -1.1f, 0}, {1.3f, -1.1f, 0}};
+  const Color grey{0.35f, 0.35f, 0.35f, 1};
+  Image image = Shoot("surfaces.png", 3, [&](World& world) {
+    GameObject* eye = world.CreateGameObject("Camera");
+    camera = eye->AddComponent<Camera>();
+    camera->SetBackgroundColor(Color::black());
+    eye->transform().SetPosition({0, 0, -7});
+    auto checker = Material::Create(ShaderKind::Unlit, Color::white());
+    auto pattern = Texture::Checker(8, 2, Color::red(), Color::blue());
+    pattern->SetFilterMode(FilterMode::Point);
+    checker->SetMainTexture(pattern);
+    auto glossy = Material::Create(ShaderKind::Lit, grey);
+    glossy->SetFloat("_Glossiness", 1.0f);
+    const std::shared_ptr<Material> materials[4] = {checker, Material::Create(ShaderKind::Unlit, Color::green()), glossy,
+                                                    Material::Create(ShaderKind::Lit, grey)};
+    const std::shared_ptr<Mesh> meshes[4] = {Meshes::Box(), Meshes::Box(), Meshes::Sphere(), Meshes::Sphere()};
+    for (int i = 0; i < 4; ++i) {
+      GameObject* object = world.CreateGameObject("Surface");
+      object->transform().SetPosition(places[i]);
+      object->AddComponent<MeshRenderer>(meshes[i], materials[i]);
+      at[i] = camera->WorldToScreenPoint(places[i]);
+    }
+  });
+  if (skipped_) GTEST_SKIP() << "no window could be opened";
+  // Around each object's centre (y from the top in the image), the colours drawn.
+  auto around = [&](int i, int reach, auto&& visit) {
+    for (int dy = -reach; dy <= reach; dy += 2)
+      for (int dx = -reach; dx <= reach; dx += 2)
+        visit(image.At(int(at[i].x) + dx, image.height - 1 - int(at[i].y) + dy));
+  };
+  int red = 0, blue = 0;
+  around(0, 20, [&](Color c) { red += c.r > 0.9f && c.b < 0.1f; blue += c.b > 0.9f && c.r < 0.1f; });
+  EXPECT_GT(red, 20);
+  EXPECT_GT(blue, 20);
+  around(1, 20, [&](Color c) { EXPECT_LT(Distance(c, Color::green()), 0.02f) << c; });
+  float glossiest = 0, mattest = 0;
+  around(2, 40, [&](Color c) { glossiest = std::max(glossiest, c.r + c.g + c.b); });
+  around(3, 40, [&](Color c) { mattest = std::max(mattest, c.r + c.g + c.b); });
+  EXPECT_GT(glossiest, mattest + 0.3f);
 }
 
 // A lost context (phones drop it in the background) is made again on the next frame, and the
