@@ -1,6 +1,6 @@
 #include "engine/app/app.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/app/window.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 #include <cstdlib>
 #include <cstring>

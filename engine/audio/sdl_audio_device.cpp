@@ -1,6 +1,6 @@
 #include "engine/audio/sdl_audio_device.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 #include "engine/audio/mixer.h"
 

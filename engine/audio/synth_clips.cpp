@@ -25,28 +25,66 @@ struct Noise {
 };
 
 // Adds a sine note with a soft attack and an exponential decay, plus a quiet octave for warmth.
+// The tone and the decay advance by a fixed factor a sample (a turning phasor in double
+// precision, sin 2a = 2 sin a cos a for the octave) instead of calling sin and exp for each one:
+// the music alone is about two million note samples, made at every start. Eight samples are
+// worked out side by side so their sums do not wait on each other.
 void AddNote(std::vector<float>& out, float start, float seconds, float hz, float level, float decay) {
-  size_t first = size_t(start * kRate);
-  size_t count = size_t(seconds * kRate);
-  for (size_t i = 0; i < count && first + i < out.size(); ++i) {
-    float t = float(i) / kRate;
-    float attack = std::min(t / 0.008f, 1.0f);
-    float release = std::min((seconds - t) / 0.03f, 1.0f);
-    float envelope = attack * release * std::exp(-t * decay);
-    float tone = std::sin(kTwoPi * hz * t) + 0.25f * std::sin(kTwoPi * 2 * hz * t);
-    out[first + i] += level * envelope * tone;
+  constexpr int kLanes = 8;
+  const size_t first = size_t(start * kRate);
+  if (first >= out.size()) return;
+  const size_t count = std::min(size_t(seconds * kRate), out.size() - first);
+  const double step = double(kTwoPi) * double(hz) / double(kRate);
+  const double fall = std::exp(-double(decay) / double(kRate));
+  double c[kLanes], s[kLanes], e[kLanes];
+  for (int j = 0; j < kLanes; ++j) {
+    c[j] = std::cos(step * j);
+    s[j] = std::sin(step * j);
+    e[j] = std::pow(fall, double(j));
+  }
+  const double turnC = std::cos(step * kLanes), turnS = std::sin(step * kLanes), fallLanes = std::pow(fall, double(kLanes));
+  float* samples = out.data() + first;
+  // The attack and the release shape only the ends; in between the gain is the level itself.
+  const size_t attackEnd = size_t(0.008f * kRate) + 2;
+  const size_t releaseStart = count > size_t(0.03f * kRate) + 2 ? count - size_t(0.03f * kRate) - 2 : 0;
+  auto add = [&](size_t k, int j, bool edge) {
+    float gain = level;
+    if (edge) {
+      const float t = float(k) / kRate;
+      gain *= std::min(t / 0.008f, 1.0f) * std::min((seconds - t) / 0.03f, 1.0f);
+    }
+    const double tone = s[j] + 0.5 * s[j] * c[j];
+    samples[k] += float(double(gain) * e[j] * tone);
+  };
+  for (size_t i = 0; i < count; i += kLanes) {
+    const bool edge = i < attackEnd || i + kLanes > releaseStart;
+    if (!edge && i + kLanes <= count) {
+      for (int j = 0; j < kLanes; ++j) add(i + size_t(j), j, false);
+    } else {
+      for (int j = 0; j < kLanes && i + size_t(j) < count; ++j) add(i + size_t(j), j, true);
+    }
+    for (int j = 0; j < kLanes; ++j) {
+      const double nc = c[j] * turnC - s[j] * turnS;
+      s[j] = s[j] * turnC + c[j] * turnS;
+      c[j] = nc;
+      e[j] *= fallLanes;
+    }
   }
 }
 
 // Short fades at both ends and a peak of `peak`, so no clip starts, ends or plays harshly.
 std::shared_ptr<AudioClip> Finish(const char* name, std::vector<float> samples, float peak) {
   const size_t fadeIn = size_t(0.002f * kRate), fadeOut = size_t(0.006f * kRate);
-  for (size_t i = 0; i < samples.size(); ++i) {
+  auto fade = [&](size_t i) {
     float gain = 1;
     if (i < fadeIn) gain = float(i) / float(fadeIn);
     if (samples.size() - i <= fadeOut) gain = std::min(gain, float(samples.size() - i - 1) / float(fadeOut));
     samples[i] *= gain;
-  }
+  };
+  // Only the two ends change; a gain of 1 leaves the middle as it is.
+  const size_t head = std::min(fadeIn, samples.size());
+  for (size_t i = 0; i < head; ++i) fade(i);
+  for (size_t i = std::max(head, samples.size() - std::min(fadeOut, samples.size())); i < samples.size(); ++i) fade(i);
   float largest = 0;
   for (float v : samples) largest = std::max(largest, std::fabs(v));
   if (largest > 0) {

@@ -1,6 +1,6 @@
 #include "engine/platform/haptics.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 #include <algorithm>
 

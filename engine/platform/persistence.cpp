@@ -17,6 +17,7 @@ struct State {
   bool enabled = true;
   std::string reason;
   int lockFd = -1;
+  std::string folder;  // the one locked
 };
 
 State& TheState() {
@@ -37,6 +38,8 @@ bool Persistence::Enabled() { return TheState().enabled; }
 
 const std::string& Persistence::Reason() { return TheState().reason; }
 
+const std::string& Persistence::ClaimedFolder() { return TheState().folder; }
+
 bool Persistence::Claim(const std::string& folder) {
   Release();
   if (!MakeFolders(folder)) return Refuse(folder, "cannot be created");
@@ -50,6 +53,7 @@ bool Persistence::Claim(const std::string& folder) {
     return Refuse(folder, std::string("cannot be locked (") + std::strerror(code) + ")");
   }
   TheState().lockFd = fd;
+  TheState().folder = folder;
   RemoveStaleTemporaries(folder);
   return true;
 }

@@ -16,6 +16,8 @@ const std::string& Reason();
 // interrupted writes left there. On failure persistence is off and one warning names the folder
 // and the reason. Returns Enabled(). The lock is held until Release() or the process ends.
 bool Claim(const std::string& folder);
+// The folder this process holds the lock of, "" when none (before a claim, after a failed one).
+const std::string& ClaimedFolder();
 // Lets go of the lock and turns persistence back on.
 void Release();
 

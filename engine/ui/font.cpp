@@ -13,7 +13,10 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
+#include "engine/platform/persistence.h"
 #include "engine/platform/resources.h"
+#include "engine/ui/font_cache.h"
 
 namespace engine::ui {
 
@@ -106,6 +109,46 @@ bool PackAtlas(const std::vector<unsigned char>& data, const std::string& name, 
     (width == height ? width : height) *= 2;
   }
 }
+// Rasterises the glyphs and blurs a copy of them: the atlas of a font at a bake size.
+bool BakeAtlas(const std::vector<unsigned char>& data, const std::string& name, float bakeSize,
+               const std::vector<int>& codepoints, FontCache::Atlas& atlas, std::string& error) {
+  constexpr int spread = kBlurRadius * kBlurPasses;
+  std::vector<stbtt_packedchar> packed(codepoints.size());
+  // Glyphs sit far enough apart that one's blurred copy never picks up its neighbour.
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> sharp;
+  if (!PackAtlas(data, name, bakeSize, codepoints, packed, 2 * spread + 2, sharp, width, height, error)) return false;
+
+  std::vector<std::uint8_t> soft = sharp;
+  std::vector<std::uint8_t> scratch;
+  std::vector<std::uint32_t> sums;
+  for (int pass = 0; pass < kBlurPasses; ++pass) BoxBlur<kBlurRadius>(soft, scratch, sums, width, height);
+  // The atlas holds the sharp glyphs above the blurred ones; texture rows run bottom to top.
+  atlas.width = width;
+  atlas.height = height;
+  atlas.pixels.assign(size_t(width) * size_t(height) * 2, 0);
+  for (int row = 0; row < height; ++row) {
+    std::copy_n(&sharp[size_t(row) * size_t(width)], width, &atlas.pixels[size_t(2 * height - 1 - row) * size_t(width)]);
+    std::uint8_t* line = &atlas.pixels[size_t(height - 1 - row) * size_t(width)];
+    for (int x = 0; x < width; ++x) line[x] = std::uint8_t(std::min(255, soft[size_t(row) * size_t(width) + size_t(x)] * 3 / 2));
+  }
+  atlas.glyphs.resize(packed.size());
+  for (size_t i = 0; i < packed.size(); ++i) {
+    const stbtt_packedchar& c = packed[i];
+    atlas.glyphs[i] = {c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xadvance, c.xoff2, c.yoff2};
+  }
+  return true;
+}
+
+// What a kept atlas must have been baked from: the font's bytes, the size, the glyph set and the
+// blur. Raise the version whenever baking changes in another way.
+std::uint64_t AtlasKey(const std::vector<unsigned char>& data, float bakeSize, const std::vector<int>& codepoints) {
+  std::string recipe = "atlas 1, blur " + std::to_string(kBlurRadius) + "x" + std::to_string(kBlurPasses) + ", size ";
+  recipe.append(reinterpret_cast<const char*>(&bakeSize), sizeof bakeSize);
+  recipe.append(reinterpret_cast<const char*>(codepoints.data()), codepoints.size() * sizeof(int));
+  return FontCache::Hash(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                         FontCache::Hash(recipe));
+}
 }  // namespace
 
 Font::~Font() = default;
@@ -116,8 +159,15 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error, fl
     error = "cannot open font file " + path;
     return nullptr;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
+  std::vector<unsigned char> data;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  file.seekg(0);
+  if (size > 0) {
+    data.resize(size_t(size));
+    file.read(reinterpret_cast<char*>(data.data()), size);
+  }
+  if (size < 0 || file.bad() || file.gcount() != std::streamsize(std::max<std::streamoff>(size, 0))) {
     error = "cannot read font file " + path;
     return nullptr;
   }
@@ -151,33 +201,36 @@ bool Font::Bake(std::string& error) {
   lineGap_ = float(gap) * impl.unitsToEm;
 
   const std::vector<int> codepoints = BakedCodepoints();
-  std::vector<stbtt_packedchar> packed(codepoints.size());
-  const int spread = kBlurRadius * kBlurPasses;
-  // Glyphs sit far enough apart that one's blurred copy never picks up its neighbour.
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> sharp;
-  if (!PackAtlas(impl.data, name_, bakeSize_, codepoints, packed, 2 * spread + 2, sharp, width, height, error))
-    return false;
-
-  std::vector<std::uint8_t> soft = sharp;
-  std::vector<std::uint8_t> scratch;
-  std::vector<std::uint32_t> sums;
-  for (int pass = 0; pass < kBlurPasses; ++pass) BoxBlur<kBlurRadius>(soft, scratch, sums, width, height);
-  // The atlas holds the sharp glyphs above the blurred ones; texture rows run bottom to top.
+  FontCache::Atlas atlas;
+  // A later start reads the atlas the first one baked, from the data folder this process holds
+  // (the browser keeps its data folder in the page's storage: it bakes each time instead).
+  std::string cachePath;
+  std::uint64_t key = 0;
+#ifndef __EMSCRIPTEN__
+  if (const std::string& folder = Persistence::ClaimedFolder(); !folder.empty()) {
+    cachePath = FontCache::PathFor(folder, name_, bakeSize_);
+    key = AtlasKey(impl.data, bakeSize_, codepoints);
+    if (std::optional<FontCache::Atlas> kept = FontCache::Read(cachePath, key, codepoints.size())) atlas = std::move(*kept);
+  }
+#endif
+  if (atlas.pixels.empty()) {
+    if (!BakeAtlas(impl.data, name_, bakeSize_, codepoints, atlas, error)) return false;
+    if (!cachePath.empty()) {
+      RemoveStaleTemporaries(std::filesystem::path(cachePath).parent_path().string());  // the folder is ours
+      if (std::string why; !FontCache::Write(cachePath, key, atlas, &why))
+        Log::Warning("the baked glyphs of " + name_ + " are not kept: " + why);
+    }
+  }
+  const int width = atlas.width, height = atlas.height;
   texture_ = std::make_shared<Texture>(width, height * 2, TextureFormat::Alpha8);
   texture_->SetWrapMode(TextureWrapMode::Clamp);
-  std::vector<std::uint8_t> pixels(size_t(width) * size_t(height) * 2);
-  for (int row = 0; row < height; ++row) {
-    std::copy_n(&sharp[size_t(row) * size_t(width)], width, &pixels[size_t(2 * height - 1 - row) * size_t(width)]);
-    std::uint8_t* line = &pixels[size_t(height - 1 - row) * size_t(width)];
-    for (int x = 0; x < width; ++x) line[x] = std::uint8_t(std::min(255, soft[size_t(row) * size_t(width) + size_t(x)] * 3 / 2));
-  }
-  texture_->SetPixels(std::move(pixels));
+  texture_->SetPixels(std::move(atlas.pixels));
 
   const float w = float(width), h2 = float(height) * 2, em = 1.0f / bakeSize_;
+  const int spread = kBlurRadius * kBlurPasses;
   shadowSpread_ = float(spread) * em;
   for (size_t i = 0; i < codepoints.size(); ++i) {
-    const stbtt_packedchar& c = packed[i];
+    const FontCache::PackedGlyph& c = atlas.glyphs[i];
     Glyph glyph;
     glyph.advance = c.xadvance * em;
     glyph.visible = c.x1 > c.x0 && c.y1 > c.y0;

@@ -50,6 +50,17 @@ TEST(Cli, HeadlessRunExitsCleanly) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// The window system and the web library are opened when first needed: a headless start with
+// nothing to send loads neither (the loader names every file it maps).
+TEST(Cli, HeadlessStartLoadsNeitherTheWindowSystemNorTheWebLibrary) {
+  GameRun run = RunCommand("env LD_DEBUG=files " + std::string(DISCARENA_EXECUTABLE) +
+                           " --headless --frames 1 --no-events --seed 1 --data-dir " + TempDir("lazy"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_NE(run.output.find("file=libstdc++"), std::string::npos) << "the loader reports its files";
+  for (const char* library : {"file=libSDL2", "file=libcurl", "file=libX11", "file=libpulse", "file=libssl"})
+    EXPECT_EQ(run.output.find(library), std::string::npos) << library;
+}
+
 TEST(Cli, BadArgumentsGiveOneLineAndExitTwo) {
   GameRun run = RunGame("--bogus");
   EXPECT_EQ(run.exitCode, 2);

@@ -39,6 +39,17 @@ TEST(SynthClips, AreShortSoftAndFreeOfClicks) {
   }
 }
 
+// The notes sound at their pitch: "Beep" is an A5 (880 Hz) with a quiet octave, which keeps two
+// zero crossings a period.
+TEST(SynthClips, NotesSoundAtTheirPitch) {
+  const auto beep = SynthClips::Beep();
+  const std::vector<float>& data = beep->data();
+  int crossings = 0;
+  for (size_t s = 1; s < data.size(); ++s) crossings += (data[s - 1] < 0) != (data[s] < 0);
+  const float hz = float(crossings) / 2 / beep->length();
+  EXPECT_NEAR(hz, 880.0f, 880.0f * 0.02f);
+}
+
 TEST(AudioClip, RepairsBadInput) {
   AudioClip clip("Odd", {0.1f, NAN, 0.3f, INFINITY, 0.5f}, 2, 1);
   EXPECT_EQ(clip.channels(), 2);

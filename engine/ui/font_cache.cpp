@@ -1,0 +1,141 @@
+#include "engine/ui/font_cache.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/platform/files.h"
+
+namespace engine::ui::FontCache {
+
+namespace {
+
+constexpr char kMagic[8] = {'D', 'A', 'A', 'T', 'L', 'A', 'S', '1'};
+// magic, key, width, height, glyph count, checksum of what follows the header
+constexpr std::size_t kHeaderBytes = 8 + 8 + 4 + 4 + 4 + 8;
+constexpr std::size_t kGlyphBytes = 4 * 2 + 5 * 4;
+constexpr int kLargestSide = 2048;
+
+// Little-endian fields, whatever the machine.
+void PutUint(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+void PutFloat(std::string& out, float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  PutUint(out, bits, 4);
+}
+
+struct Reader {
+  std::string_view bytes;
+  std::size_t at = 0;
+  std::uint64_t Uint(int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i) value |= std::uint64_t(std::uint8_t(bytes[at + size_t(i)])) << (8 * i);
+    at += size_t(count);
+    return value;
+  }
+  float Float() {
+    const auto bits = std::uint32_t(Uint(4));
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+  }
+};
+
+}  // namespace
+
+std::uint64_t Hash(std::string_view bytes, std::uint64_t seed) {
+  // Eight bytes at a time, multiplied and folded: cheap enough for a font file and an atlas at
+  // every start, and any changed byte changes the result.
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = seed ^ (bytes.size() * kMultiplier);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t k = 0; i + k < bytes.size(); ++k) tail |= std::uint64_t(std::uint8_t(bytes[i + k])) << (8 * k);
+  hash = (hash ^ tail) * kMultiplier;
+  return hash ^ (hash >> 32);
+}
+
+std::string PathFor(const std::string& folder, const std::string& fontName, float bakeSize) {
+  std::string name;
+  for (char c : fontName) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '-' || c == '_';
+    name.push_back(plain ? c : '_');
+  }
+  return folder + "/cache/" + name + "-" + std::to_string(int(std::lround(bakeSize))) + ".atlas";
+}
+
+std::optional<Atlas> Read(const std::string& path, std::uint64_t key, std::size_t glyphCount) {
+  const std::size_t largest = kHeaderBytes + kGlyphBytes * glyphCount + std::size_t(kLargestSide) * kLargestSide * 2;
+  std::optional<std::string> file = ReadFile(path, nullptr, largest);
+  if (!file || file->size() < kHeaderBytes || std::memcmp(file->data(), kMagic, 8) != 0) return std::nullopt;
+  Reader in{*file, 8};
+  if (in.Uint(8) != key) return std::nullopt;
+  Atlas atlas;
+  atlas.width = int(in.Uint(4));
+  atlas.height = int(in.Uint(4));
+  const std::uint64_t count = in.Uint(4);
+  const std::uint64_t checksum = in.Uint(8);
+  if (atlas.width < 1 || atlas.width > kLargestSide || atlas.height < 1 || atlas.height > kLargestSide ||
+      count != glyphCount)
+    return std::nullopt;
+  const std::size_t pixelBytes = std::size_t(atlas.width) * std::size_t(atlas.height) * 2;
+  if (file->size() != kHeaderBytes + kGlyphBytes * glyphCount + pixelBytes) return std::nullopt;
+  if (Hash(std::string_view(*file).substr(kHeaderBytes)) != checksum) return std::nullopt;
+  atlas.glyphs.resize(glyphCount);
+  for (PackedGlyph& glyph : atlas.glyphs) {
+    glyph.x0 = std::uint16_t(in.Uint(2));
+    glyph.y0 = std::uint16_t(in.Uint(2));
+    glyph.x1 = std::uint16_t(in.Uint(2));
+    glyph.y1 = std::uint16_t(in.Uint(2));
+    glyph.xoff = in.Float();
+    glyph.yoff = in.Float();
+    glyph.xadvance = in.Float();
+    glyph.xoff2 = in.Float();
+    glyph.yoff2 = in.Float();
+    const bool inside = glyph.x0 <= glyph.x1 && glyph.x1 <= atlas.width && glyph.y0 <= glyph.y1 &&
+                        glyph.y1 <= atlas.height;
+    const bool finite = std::isfinite(glyph.xoff) && std::isfinite(glyph.yoff) && std::isfinite(glyph.xadvance) &&
+                        std::isfinite(glyph.xoff2) && std::isfinite(glyph.yoff2);
+    if (!inside || !finite) return std::nullopt;
+  }
+  atlas.pixels.assign(file->begin() + std::ptrdiff_t(in.at), file->end());
+  return atlas;
+}
+
+bool Write(const std::string& path, std::uint64_t key, const Atlas& atlas, std::string* error) {
+  if (atlas.pixels.size() != std::size_t(atlas.width) * std::size_t(atlas.height) * 2) {
+    if (error) *error = "the atlas has " + std::to_string(atlas.pixels.size()) + " bytes for its size";
+    return false;
+  }
+  std::string body;
+  body.reserve(kGlyphBytes * atlas.glyphs.size() + atlas.pixels.size());
+  for (const PackedGlyph& glyph : atlas.glyphs) {
+    for (std::uint16_t side : {glyph.x0, glyph.y0, glyph.x1, glyph.y1}) PutUint(body, side, 2);
+    for (float value : {glyph.xoff, glyph.yoff, glyph.xadvance, glyph.xoff2, glyph.yoff2}) PutFloat(body, value);
+  }
+  body.append(reinterpret_cast<const char*>(atlas.pixels.data()), atlas.pixels.size());
+  std::string file(kMagic, 8);
+  PutUint(file, key, 8);
+  PutUint(file, std::uint64_t(atlas.width), 4);
+  PutUint(file, std::uint64_t(atlas.height), 4);
+  PutUint(file, atlas.glyphs.size(), 4);
+  PutUint(file, Hash(body), 8);
+  file += body;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!MakeFolders(folder)) {
+    if (error) *error = "cannot create " + folder;
+    return false;
+  }
+  return WriteFileAtomic(path, file, error);
+}
+
+}  // namespace engine::ui::FontCache
