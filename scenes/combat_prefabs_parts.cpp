@@ -80,7 +80,8 @@ void AppendPart(Mesh& out, const Mesh& part, Vector3 offset, Quaternion rotation
   else out.Append(vertices, normals, part.uv(), part.indices());
 }
 
-std::shared_ptr<Mesh> AccessoryMesh(Accessory accessory) {
+namespace {
+std::shared_ptr<Mesh> MakeAccessoryMesh(Accessory accessory) {
   auto mesh = std::make_shared<Mesh>("Accessory");
   namespace M = engine::Meshes;
   switch (accessory) {
@@ -131,6 +132,15 @@ std::shared_ptr<Mesh> AccessoryMesh(Accessory accessory) {
       break;
   }
   mesh->RecalculateBounds();
+  return mesh;
+}
+}  // namespace
+
+// Made once for each kind and shared by every minion wearing it, as the body and head meshes are.
+std::shared_ptr<Mesh> AccessoryMesh(Accessory accessory) {
+  static std::shared_ptr<Mesh> made[size_t(Accessory::Halo) + 1];
+  std::shared_ptr<Mesh>& mesh = made[size_t(accessory)];
+  if (!mesh) mesh = MakeAccessoryMesh(accessory);
   return mesh;
 }
 

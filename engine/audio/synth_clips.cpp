@@ -25,24 +25,33 @@ struct Noise {
 };
 
 // Adds a sine note with a soft attack and an exponential decay, plus a quiet octave for warmth.
-// The tone and the decay advance by a fixed factor a sample (a turning phasor in double
-// precision, sin 2a = 2 sin a cos a for the octave) instead of calling sin and exp for each one:
-// the music alone is about two million note samples, made at every start. Eight samples are
-// worked out side by side so their sums do not wait on each other.
+// The tone and the decay advance by a fixed factor a sample (a turning phasor, sin 2a = 2 sin a
+// cos a for the octave) instead of calling sin and exp for each one: the music alone is about two
+// million note samples, made at every start. Sixteen samples are worked out side by side so their
+// sums do not wait on each other, and every few hundred the phasors start again from the exact
+// phase and decay, so rounding never piles up.
 void AddNote(std::vector<float>& out, float start, float seconds, float hz, float level, float decay) {
-  constexpr int kLanes = 8;
+  constexpr int kLanes = 16;
+  constexpr size_t kFreshEvery = 512;  // samples, a multiple of kLanes
   const size_t first = size_t(start * kRate);
   if (first >= out.size()) return;
   const size_t count = std::min(size_t(seconds * kRate), out.size() - first);
   const double step = double(kTwoPi) * double(hz) / double(kRate);
-  const double fall = std::exp(-double(decay) / double(kRate));
-  double c[kLanes], s[kLanes], e[kLanes];
+  const double fall = -double(decay) / double(kRate);
+  const float turnC = float(std::cos(step * kLanes)), turnS = float(std::sin(step * kLanes));
+  const float fallLanes = float(std::exp(fall * kLanes));
+  // The phase and decay of the next fresh start, carried in double precision from one to the next,
+  // and each lane's offset from it.
+  double startC = 1, startS = 0, startE = 1;
+  const double freshC = std::cos(step * kFreshEvery), freshS = std::sin(step * kFreshEvery);
+  const double freshE = std::exp(fall * kFreshEvery);
+  double laneC[kLanes], laneS[kLanes], laneE[kLanes];
   for (int j = 0; j < kLanes; ++j) {
-    c[j] = std::cos(step * j);
-    s[j] = std::sin(step * j);
-    e[j] = std::pow(fall, double(j));
+    laneC[j] = std::cos(step * j);
+    laneS[j] = std::sin(step * j);
+    laneE[j] = std::exp(fall * j);
   }
-  const double turnC = std::cos(step * kLanes), turnS = std::sin(step * kLanes), fallLanes = std::pow(fall, double(kLanes));
+  float c[kLanes], s[kLanes], e[kLanes];
   float* samples = out.data() + first;
   // The attack and the release shape only the ends; in between the gain is the level itself.
   const size_t attackEnd = size_t(0.008f * kRate) + 2;
@@ -53,10 +62,20 @@ void AddNote(std::vector<float>& out, float start, float seconds, float hz, floa
       const float t = float(k) / kRate;
       gain *= std::min(t / 0.008f, 1.0f) * std::min((seconds - t) / 0.03f, 1.0f);
     }
-    const double tone = s[j] + 0.5 * s[j] * c[j];
-    samples[k] += float(double(gain) * e[j] * tone);
+    samples[k] += gain * e[j] * (s[j] + 0.5f * s[j] * c[j]);
   };
   for (size_t i = 0; i < count; i += kLanes) {
+    if (i % kFreshEvery == 0) {
+      for (int j = 0; j < kLanes; ++j) {
+        c[j] = float(startC * laneC[j] - startS * laneS[j]);
+        s[j] = float(startS * laneC[j] + startC * laneS[j]);
+        e[j] = float(startE * laneE[j]);
+      }
+      const double nextC = startC * freshC - startS * freshS;
+      startS = startS * freshC + startC * freshS;
+      startC = nextC;
+      startE *= freshE;
+    }
     const bool edge = i < attackEnd || i + kLanes > releaseStart;
     if (!edge && i + kLanes <= count) {
       for (int j = 0; j < kLanes; ++j) add(i + size_t(j), j, false);
@@ -64,7 +83,7 @@ void AddNote(std::vector<float>& out, float start, float seconds, float hz, floa
       for (int j = 0; j < kLanes && i + size_t(j) < count; ++j) add(i + size_t(j), j, true);
     }
     for (int j = 0; j < kLanes; ++j) {
-      const double nc = c[j] * turnC - s[j] * turnS;
+      const float nc = c[j] * turnC - s[j] * turnS;
       s[j] = s[j] * turnC + c[j] * turnS;
       c[j] = nc;
       e[j] *= fallLanes;

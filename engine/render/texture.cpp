@@ -7,7 +7,15 @@ namespace engine {
 
 namespace {
 std::atomic<std::uint32_t> g_nextTextureId{1};
-std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+// Rounded half away from zero as lround does, without a library call for every channel: textures
+// made at start are filled pixel by pixel (the difference to the whole part is exact).
+std::uint8_t ToByte(float v) {
+  const float scaled = Mathf::Clamp01(v) * 255.0f;
+  if (!(scaled >= 0.0f)) return 0;  // not a number
+  int whole = int(scaled);
+  if (scaled - float(whole) >= 0.5f) ++whole;
+  return std::uint8_t(whole);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)

@@ -107,7 +107,8 @@ std::optional<Atlas> Read(const std::string& path, std::uint64_t key, std::size_
                         std::isfinite(glyph.xoff2) && std::isfinite(glyph.yoff2);
     if (!inside || !finite) return std::nullopt;
   }
-  atlas.pixels.assign(file->begin() + std::ptrdiff_t(in.at), file->end());
+  atlas.pixels.resize(pixelBytes);
+  std::memcpy(atlas.pixels.data(), file->data() + in.at, pixelBytes);
   return atlas;
 }
 

@@ -26,20 +26,35 @@ float RoundedBox(Vector2 p, Vector2 center, Vector2 half, float radius) {
   return outside.magnitude() + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
-// A convex polygon given counter-clockwise.
-float ConvexPolygon(Vector2 p, const std::vector<Vector2>& points) {
-  float inside = -1e9f, nearest = 1e9f;
+// A convex polygon given counter-clockwise, with the outward normals of its edges worked out
+// once: a sprite asks for the distance at every pixel.
+struct Polygon {
+  std::vector<Vector2> points;
+  std::vector<Vector2> normals;
+  explicit Polygon(std::vector<Vector2> corners) : points(std::move(corners)) {
+    for (size_t i = 0; i < points.size(); ++i) {
+      const Vector2 edge = points[(i + 1) % points.size()] - points[i];
+      normals.push_back(Vector2{edge.y, -edge.x}.normalized());
+    }
+  }
+};
+
+// A point at least `farEnough` away may get any distance of at least that much back: the
+// distance to an edge's line is a lower bound of the distance to the polygon, and a pixel that
+// far out is empty whatever the exact figure.
+float ConvexPolygon(Vector2 p, const Polygon& polygon, float farEnough = 1e30f) {
+  const std::vector<Vector2>& points = polygon.points;
+  float inside = -1e9f;
   bool out = false;
   for (size_t i = 0; i < points.size(); ++i) {
-    const Vector2 a = points[i], b = points[(i + 1) % points.size()];
-    const Vector2 edge = b - a;
-    const Vector2 normal = Vector2{edge.y, -edge.x}.normalized();
-    const float side = Vector2::Dot(p - a, normal);
+    const float side = Vector2::Dot(p - points[i], polygon.normals[i]);
     inside = std::max(inside, side);
     if (side > 0) out = true;
-    nearest = std::min(nearest, Segment(p, a, b));
   }
-  return out ? nearest : inside;
+  if (!out || inside >= farEnough) return inside;
+  float nearest = 1e9f;
+  for (size_t i = 0; i < points.size(); ++i) nearest = std::min(nearest, Segment(p, points[i], points[(i + 1) % points.size()]));
+  return nearest;
 }
 
 // A white Alpha8 picture of a shape, coverage from its distance field.
@@ -50,7 +65,11 @@ std::shared_ptr<Sprite> Paint(int width, int height, const std::function<float(V
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const float coverage = Mathf::Clamp01(0.5f - distance({float(x) + 0.5f, float(y) + 0.5f}));
-      pixels[size_t(y) * size_t(width) + size_t(x)] = std::uint8_t(std::lround(coverage * 255));
+      // Rounded half away from zero, as lround does (the difference to the whole part is exact).
+      const float value = coverage * 255;
+      int level = int(value);
+      if (value - float(level) >= 0.5f) ++level;
+      pixels[size_t(y) * size_t(width) + size_t(x)] = std::uint8_t(level);
     }
   texture->SetPixels(std::move(pixels));
   return Sprite::Create(std::move(texture));
@@ -99,7 +118,7 @@ std::shared_ptr<Sprite> Arrow(int size) {
   size = std::clamp(size, 8, 2048);
   return Cached("Arrow" + std::to_string(size), [size] {
     const float s = float(size);
-    const std::vector<Vector2> head{{s * 0.08f, s * 0.50f}, {s * 0.92f, s * 0.50f}, {s * 0.50f, s * 0.95f}};
+    const Polygon head({{s * 0.08f, s * 0.50f}, {s * 0.92f, s * 0.50f}, {s * 0.50f, s * 0.95f}});
     return Paint(size, size, [=](Vector2 p) {
       const float shaft = RoundedBox(p, {s * 0.5f, s * 0.30f}, {s * 0.14f, s * 0.26f}, s * 0.05f);
       return std::min(ConvexPolygon(p, head) - s * 0.02f, shaft);
@@ -128,19 +147,21 @@ std::shared_ptr<Sprite> Star(int size) {
     const float s = float(size), c = s * 0.5f;
     const float outer = s * 0.47f, inner = s * 0.235f;
     // Five convex kites around a pentagon: each the centre, two inner corners and a point.
-    std::vector<std::vector<Vector2>> kites;
+    std::vector<Polygon> kites;
     for (int k = 0; k < 5; ++k) {
       auto at = [&](float turns, float radius) {
         const float a = 1.5707963f + turns * 6.2831853f;
         return Vector2{c + std::cos(a) * radius, c + std::sin(a) * radius};
       };
       const float t = float(k) / 5.0f;
-      kites.push_back({{c, c}, at(t - 0.1f, inner), at(t, outer), at(t + 0.1f, inner)});
+      kites.emplace_back(std::vector<Vector2>{{c, c}, at(t - 0.1f, inner), at(t, outer), at(t + 0.1f, inner)});
     }
-    return Paint(size, size, [kites, s](Vector2 p) {
+    const float rounding = s * 0.015f;  // a little rounding at the points
+    const float empty = 0.5f + rounding + 1.0f;  // beyond this a pixel stays empty
+    return Paint(size, size, [kites, rounding, empty](Vector2 p) {
       float d = 1e9f;
-      for (const auto& kite : kites) d = std::min(d, ConvexPolygon(p, kite));
-      return d - s * 0.015f;  // a little rounding at the points
+      for (const auto& kite : kites) d = std::min(d, ConvexPolygon(p, kite, empty));
+      return d - rounding;
     });
   });
 }
