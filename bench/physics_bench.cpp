@@ -238,6 +238,8 @@ struct Level {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(&shape);
     object->setWorldTransform(btTransform(turn, at));
+    // Resting, as Bullet puts static bodies: their bounds are not refreshed at every step.
+    object->forceActivationState(ISLAND_SLEEPING);
     if (!trigger) world.addCollisionObject(object.get(), kStaticGroup, kMovingGroup);
     AddSensor(shape, object->getWorldTransform(), trigger ? kTrigger : kSolid);
     statics.push_back(std::move(object));
@@ -263,6 +265,11 @@ struct Level {
     const Layout& layout = kFullLevel;
     const float w = layout.halfWidth, d = layout.halfDepth;
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);  // only moving objects' bounds are updated
+    // Moving boxes grow ahead of their motion, so a slow one (a sight volume above all) is not
+    // paired against the level again at every step.
+    broadphase.setVelocityPrediction(0.1f);
+    sensors.setVelocityPrediction(0.1f);
     AddStatic(floorShape, btVector3(0, -0.5f, 0), btQuaternion::getIdentity(), false);
     const int rows = (300 + layout.columns - 1) / layout.columns;
     const float across = 2 * w / float(layout.columns), along = 2 * d / float(rows);

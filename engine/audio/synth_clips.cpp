@@ -40,6 +40,17 @@ void AddNote(std::vector<float>& out, float start, float seconds, float hz, floa
   const double fall = -double(decay) / double(kRate);
   const float turnC = float(std::cos(step * kLanes)), turnS = float(std::sin(step * kLanes));
   const float fallLanes = float(std::exp(fall * kLanes));
+  // The phase and decay of the next fresh start, carried in double precision from one to the next,
+  // and each lane's offset from it.
+  double startC = 1, startS = 0, startE = 1;
+  const double freshC = std::cos(step * kFreshEvery), freshS = std::sin(step * kFreshEvery);
+  const double freshE = std::exp(fall * kFreshEvery);
+  double laneC[kLanes], laneS[kLanes], laneE[kLanes];
+  for (int j = 0; j < kLanes; ++j) {
+    laneC[j] = std::cos(step * j);
+    laneS[j] = std::sin(step * j);
+    laneE[j] = std::exp(fall * j);
+  }
   float c[kLanes], s[kLanes], e[kLanes];
   float* samples = out.data() + first;
   // The attack and the release shape only the ends; in between the gain is the level itself.
@@ -56,11 +67,14 @@ void AddNote(std::vector<float>& out, float start, float seconds, float hz, floa
   for (size_t i = 0; i < count; i += kLanes) {
     if (i % kFreshEvery == 0) {
       for (int j = 0; j < kLanes; ++j) {
-        const double at = double(i + size_t(j));
-        c[j] = float(std::cos(step * at));
-        s[j] = float(std::sin(step * at));
-        e[j] = float(std::exp(fall * at));
+        c[j] = float(startC * laneC[j] - startS * laneS[j]);
+        s[j] = float(startS * laneC[j] + startC * laneS[j]);
+        e[j] = float(startE * laneE[j]);
       }
+      const double nextC = startC * freshC - startS * freshS;
+      startS = startS * freshC + startC * freshS;
+      startC = nextC;
+      startE *= freshE;
     }
     const bool edge = i < attackEnd || i + kLanes > releaseStart;
     if (!edge && i + kLanes <= count) {

@@ -9,7 +9,15 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 GameObject::~GameObject() {
   // Children first, then components, so a component's destructor still sees its object.
   children_.clear();
+  world_->triggerStayListeners_ -= triggerStayListeners_;
   components_.clear();
+}
+
+void GameObject::SetLayer(int layer) {
+  const int next = (layer >= 0 && layer < 32) ? layer : 0;
+  if (next == layer_) return;
+  layer_ = next;
+  ++world_->layerChanges_;
 }
 
 Scene* GameObject::scene() const {
@@ -45,7 +53,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, unsigned char phas
   Component& added = *component;
   added.gameObject_ = this;
   added.phases_ = phases;
-  if (phases & Component::TriggerStayFlag) ++triggerStayListeners_;
+  if (phases & Component::TriggerStayFlag) ++triggerStayListeners_, ++world_->triggerStayListeners_;
   components_.push_back(std::move(component));
   if (!activeInHierarchy_ || destroying_ || UnderConstruction()) return;
   world_->Awaken(added);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ class GameObject : public Object {
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
   // Physics layer 0 to 31.
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = (layer >= 0 && layer < 32) ? layer : 0; }
+  void SetLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -62,7 +63,7 @@ class GameObject : public Object {
   T* GetComponent() const {
     for (auto& component : components_) {
       if (component->destroying_) continue;
-      if (auto* match = dynamic_cast<T*>(component.get())) return match;
+      if (auto* match = Cast<T>(component.get())) return match;
     }
     return nullptr;
   }
@@ -71,7 +72,7 @@ class GameObject : public Object {
     std::vector<T*> found;
     for (auto& component : components_) {
       if (component->destroying_) continue;
-      if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+      if (auto* match = Cast<T>(component.get())) found.push_back(match);
     }
     return found;
   }
@@ -106,6 +107,15 @@ class GameObject : public Object {
   GameObject* parent() const { return parent_; }
 
  private:
+  // The component as a T, or null. A component of exactly that class needs no search of its
+  // class hierarchy, which is most lookups (a RectTransform asked for as one).
+  template <class T>
+  static T* Cast(Component* component) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (typeid(*component) == typeid(T)) return static_cast<T*>(component);
+    }
+    return dynamic_cast<T*>(component);
+  }
   friend class Transform;
   friend class World;
   friend class Scene;
@@ -116,7 +126,7 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& component : components_) {
       if (component->destroying_) continue;
-      if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+      if (auto* match = Cast<T>(component.get())) found.push_back(match);
     }
     for (auto& child : children_) child->CollectInChildren<T>(found, includeInactive);
   }

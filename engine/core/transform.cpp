@@ -41,7 +41,7 @@ void LocalMatrix(Vector3 p, Quaternion q, Vector3 s, float* r) {
 
 void Transform::MarkStale() {
   if (stale_) return;
-  stale_ = positionStale_ = true;
+  stale_ = positionStale_ = rotationStale_ = true;
   ++version_;
   for (auto& child : gameObject_->children_) child->transform_.MarkStale();
 }
@@ -50,7 +50,6 @@ void Transform::Recompute() const {
   const Transform* p = parent();
   if (!p) {
     LocalMatrix(localPosition_, localRotation_, localScale_, world_.m);
-    worldRotation_ = localRotation_;
     lossyScale_ = localScale_;
   } else {
     p->Refresh();
@@ -64,10 +63,15 @@ void Transform::Recompute() const {
         for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * local[c * 4 + k];
         world_.m[c * 4 + row] = sum;
       }
-    worldRotation_ = (p->worldRotation_ * localRotation_).normalized();
     lossyScale_ = Vector3::Scale(p->lossyScale_, localScale_);
   }
   stale_ = false;
+}
+
+void Transform::RecomputeRotation() const {
+  const Transform* p = parent();
+  worldRotation_ = p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+  rotationStale_ = false;
 }
 
 void Transform::RecomputePosition() const {

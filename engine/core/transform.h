@@ -53,6 +53,7 @@ class Transform : public Object {
   void SetPosition(Vector3 position);
   Quaternion rotation() const {
     Refresh();
+    if (rotationStale_) RecomputeRotation();
     return worldRotation_;
   }
   void SetRotation(Quaternion rotation);
@@ -120,6 +121,7 @@ class Transform : public Object {
   }
   void Recompute() const;
   void RecomputePosition() const;
+  void RecomputeRotation() const;
 
   GameObject* gameObject_;
   Vector3 localPosition_{};
@@ -133,6 +135,7 @@ class Transform : public Object {
   mutable bool stale_ = true;
   // The position is worked out on its own, step by step up the parents; drawing needs only the matrix.
   mutable bool positionStale_ = true;
+  mutable bool rotationStale_ = true;  // the same for the rotation
   std::uint32_t version_ = 1;
 };
 

@@ -370,7 +370,10 @@ void World::DestroyComponentNow(Component& component) {
   auto& list = component.gameObject_->components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == &component) {
-      if (component.phases_ & Component::TriggerStayFlag) --component.gameObject_->triggerStayListeners_;
+      if (component.phases_ & Component::TriggerStayFlag) {
+        --component.gameObject_->triggerStayListeners_;
+        --triggerStayListeners_;
+      }
       std::unique_ptr<Component> owned = std::move(*it);
       list.erase(it);
       return;

@@ -159,6 +159,10 @@ class World {
   // Counts for tests and benchmarks.
   int routineCount() const;
   int pendingDestroyCount() const { return int(destroyQueue_.size()); }
+  // Components in this world that override OnTriggerStay (physics sends no stays while none do).
+  int triggerStayListeners() const { return triggerStayListeners_; }
+  // Rises whenever an object of this world changes layer.
+  std::uint32_t layerChanges() const { return layerChanges_; }
 
  private:
   friend class GameObject;
@@ -173,6 +177,8 @@ class World {
     int iterating = 0;
   };
   using EntryList = std::vector<std::unique_ptr<detail::RoutineEntry>>;
+  int triggerStayListeners_ = 0;
+  std::uint32_t layerChanges_ = 0;
   struct DelayedDestroy {
     Ref<GameObject> object;
     double dueTime;

@@ -1,11 +1,13 @@
 // Contacts: collected from the step into the pair table, then delivered to components.
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_geometry.h"
@@ -42,7 +44,7 @@ void ReportFailure(const Component& component, const char* callback, const char*
 }  // namespace
 
 void PhysicsWorld::GatherContacts() {
-  ++stamp_;
+  if (++stamp_ == 0) ++stamp_;  // 0 marks a trigger entry found apart
   stamped_ = 0;
   events_.clear();
   eventPoints_.clear();
@@ -88,22 +90,61 @@ void PhysicsWorld::GatherManifolds() {
   }
 }
 
+// Trigger overlaps change only where something moved: a sensor pair is tested exactly when it is
+// new or either side moved or changed in this step. Each pair keeps, in its broadphase record,
+// which of its collider pairs overlapped when last tested (bit 0: tested once), so a test that
+// finds the same as before costs no lookup. Entries of pairs left alone stay as they are, and
+// are only visited for their stay callbacks, while a component in the world listens to those.
+// Pairs the broadphase drops are handled by SensorPairGone.
 void PhysicsWorld::GatherTriggers() {
+  const bool stays = !host_ || host_->triggerStayListeners() > 0;
+  const std::int64_t now = steps_;
+  const bool recheck = recheckStep_ == now;
   btBroadphasePairArray& pairs = sensors_->getOverlappingPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
-    const btBroadphasePair& pair = pairs[i];
+    btBroadphasePair& pair = pairs[i];
     const ObjectLink* l0 = SensorLink(pair.m_pProxy0);
     const ObjectLink* l1 = SensorLink(pair.m_pProxy1);
+    std::uintptr_t state = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+    const bool fresh = state == 0;
+    const bool test = fresh || l0->movedAt == now || l1->movedAt == now;
+    if (!test && !stays) continue;
+    state |= 1;
     Members m0 = MembersOf(*l0), m1 = MembersOf(*l1);
+    int index = 0;
     for (int x = 0; x < m0.count; ++x) {
       ColliderImpl& a = *m0.items[x];
-      PlacedShape sa{&a.desc, a.shape.get(), a.pose};
-      for (int y = 0; y < m1.count; ++y) {
+      for (int y = 0; y < m1.count; ++y, ++index) {
         ColliderImpl& b = *m1.items[y];
-        if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) continue;
-        if (Overlaps(sa, PlacedShape{&b.desc, b.shape.get(), b.pose})) Touch(a, b, PairKind::Trigger, nullptr, 0);
+        const std::uintptr_t bit = index < 63 ? std::uintptr_t(2) << index : 0;  // 0: not kept
+        if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) {
+          state &= ~bit;
+          continue;
+        }
+        if (!test) {
+          const PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
+          if (entry && entry->kind == PairKind::Trigger && entry->stamp != 0) Touch(a, b, PairKind::Trigger, nullptr, 0);
+          continue;
+        }
+        bool known;
+        bool touching = SphereOverlapQuick(a.desc, a.pose, b.desc, b.pose, known);
+        if (!known) touching = Overlaps(PlacedShape{&a.desc, a.shape.get(), a.pose}, PlacedShape{&b.desc, b.shape.get(), b.pose});
+        const bool was = (state & bit) != 0;
+        state = touching ? state | bit : state & ~bit;
+        // The same answer as last time says nothing new, unless there is no kept answer, stays
+        // are heard or the entry must be confirmed (Recheck).
+        if (touching == was && bit != 0 && !stays && !fresh && !(recheck && (a.recheckAt == now || b.recheckAt == now)))
+          continue;
+        if (touching) {
+          Touch(a, b, PairKind::Trigger, nullptr, 0);
+        } else if (PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
+                   entry && entry->kind == PairKind::Trigger && entry->stamp != stamp_) {
+          entry->stamp = 0;  // apart now: CollectExits ends it
+          triggersEnded_ = true;
+        }
       }
     }
+    pair.m_internalInfo1 = reinterpret_cast<void*>(state);
   }
 }
 
@@ -122,8 +163,9 @@ void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kin
       events_.push_back(exit);
     }
     entry.announced = false;
+    if (entry.kind == PairKind::Collision && entry.stamp == stamp_) --stamped_;
+    triggerEntries_ += kind == PairKind::Trigger ? 1 : -1;
     entry.kind = kind;
-    if (entry.stamp == stamp_) --stamped_;
     entry.stamp = 0;
     inserted = true;
   } else if (inserted) {
@@ -132,10 +174,11 @@ void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kin
     entry.kind = kind;
     ++first.pairCount;
     ++second.pairCount;
+    if (kind == PairKind::Trigger) ++triggerEntries_;
   }
   if (inserted || entry.stamp != stamp_) {
     entry.stamp = stamp_;
-    ++stamped_;
+    if (kind == PairKind::Collision) ++stamped_;
     entry.event = -1;
     if (!inserted && kind == PairKind::Collision) return;  // a collision that goes on says nothing
     if (!inserted && !HearsStay(*entry.a) && !HearsStay(*entry.b)) return;  // nobody listens to stays
@@ -167,11 +210,18 @@ void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kin
   }
 }
 
+// Collisions end when the step did not see them; trigger overlaps when they were found apart, or
+// when a collider had to have its overlaps confirmed (SensorPairGone, Recheck) and this one was not.
 void PhysicsWorld::CollectExits() {
-  if (stamped_ == pairs_.size()) return;  // every pair was seen again: nobody left
+  const bool recheck = recheckStep_ == steps_;
+  if (stamped_ == pairs_.size() - triggerEntries_ && !triggersEnded_ && !recheck) return;  // nobody left
+  triggersEnded_ = false;
   staleKeys_.clear();
   for (const PairEntry& e : pairs_.entries()) {
     if (e.stamp == stamp_) continue;
+    if (e.kind == PairKind::Trigger && e.stamp != 0 &&
+        (!recheck || (e.a->impl_->recheckAt != steps_ && e.b->impl_->recheckAt != steps_)))
+      continue;
     staleKeys_.push_back(e.key);
     if (!e.announced) continue;
     ContactEvent exit{};
@@ -184,6 +234,7 @@ void PhysicsWorld::CollectExits() {
     PairEntry* e = pairs_.Find(key);
     --e->a->impl_->pairCount;
     --e->b->impl_->pairCount;
+    if (e->kind == PairKind::Trigger) --triggerEntries_;
     pairs_.Erase(key);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_geometry.h"
@@ -132,6 +133,20 @@ RaycastHit MakeHit(const Hit& hit, btScalar length) {
 
 }  // namespace
 
+bool PhysicsWorld::MayHitTriggers(LayerMask mask) {
+  if (!host_) return true;
+  if (host_->layerChanges() != layerChangesSeen_) {
+    // Some object changed layer: take the triggers' layers afresh from their objects.
+    layerChangesSeen_ = host_->layerChanges();
+    triggerLayers_ = 0;
+    for (const ColliderImpl* c : statics_)
+      if (c->link.trigger) triggerLayers_ |= 1u << c->owner->gameObject().layer();
+    for (const BodyImpl* b : bodies_)
+      for (const ColliderImpl* c : b->triggers) triggerLayers_ |= 1u << c->owner->gameObject().layer();
+  }
+  return (mask.value & triggerLayers_) != 0;
+}
+
 btBroadphaseInterface& PhysicsWorld::QueryTree(bool triggers) const {
   // Bullet's own tree holds the solid colliders only, without the large trigger volumes.
   return triggers ? static_cast<btBroadphaseInterface&>(*sensors_) : *broadphase_;
@@ -142,6 +157,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   Flush();
   btScalar length = std::min(btScalar(maxDistance), kLongestQuery);
   btVector3 from = ToBt(origin), unit = ToBt(direction.normalized()), to = from + unit * length;
+  triggers = triggers && MayHitTriggers(mask);
   RayCollector collector(*this, {mask, triggers}, from, unit, length, false);
   QueryTree(triggers).rayTest(from, to, collector);
   if (!collector.closest.collider) return false;
@@ -154,6 +170,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistanc
   Flush();
   btScalar length = std::min(btScalar(maxDistance), kLongestQuery);
   btVector3 from = ToBt(origin), unit = ToBt(direction.normalized()), to = from + unit * length;
+  triggers = triggers && MayHitTriggers(mask);
   RayCollector collector(*this, {mask, triggers}, from, unit, length, true);
   QueryTree(triggers).rayTest(from, to, collector);
   std::sort(collector.hits.begin(), collector.hits.end(), [](const Hit& a, const Hit& b) { return a.fraction < b.fraction; });
@@ -166,6 +183,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
   Flush();
   btScalar length = std::min(btScalar(maxDistance), kLongestQuery);
   btVector3 from = ToBt(origin), to = from + ToBt(direction.normalized()) * length;
+  triggers = triggers && MayHitTriggers(mask);
   SphereCollector collector(*this, {mask, triggers}, from, to, btScalar(radius));
   btVector3 extent(radius, radius, radius);
   QueryTree(triggers).rayTest(from, to, collector, -extent, extent);

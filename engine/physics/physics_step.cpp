@@ -28,7 +28,7 @@ struct KinematicSweep : btCollisionWorld::ConvexResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ObjectLink* link = LinkOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
     if (!link || link->trigger || link->body == &mover) return false;
-    if (link->body && link->body->owner->isKinematic()) return false;
+    if (link->body && link->body->kinematicInWorld) return false;
     return world.LayersCollide(mover.link.layer, link->layer);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -74,7 +74,7 @@ struct SphereMoverSweep : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     const ObjectLink* link = LinkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!link || link->trigger || link->body == &mover) return true;
-    if (link->body && link->body->owner->isKinematic()) return true;
+    if (link->body && link->body->kinematicInWorld) return true;
     if (!world.LayersCollide(mover.link.layer, link->layer)) return true;
     auto test = [&](ColliderImpl& other) {
       if (world.Ignored(collider, other) || pairs.Find(PairKey(collider.id, other.id))) return;
@@ -215,7 +215,7 @@ void PhysicsWorld::SyncStatics() {
     }
     c->lastPosition = position;
     c->lastRotation = rotation;
-    c->pose = ColliderPoseNow(*c, position, rotation);
+    SetPose(*c, ColliderPoseNow(*c, position, rotation));
     c->object->setWorldTransform(c->pose);
     if (c->object->getBroadphaseHandle()) world_->updateSingleAabb(c->object.get());
     MoveSensor(c->sensor, *c->shape, c->pose, 0);
@@ -232,7 +232,7 @@ void PhysicsWorld::SyncBodies(float seconds) {
 
 void PhysicsWorld::PlaceTriggers(BodyImpl& b, const btTransform& pose) {
   for (ColliderImpl* c : b.triggers) {
-    c->pose = pose * c->local;
+    SetPose(*c, pose * c->local);
     c->object->setWorldTransform(c->pose);
   }
 }
@@ -298,6 +298,13 @@ void PhysicsWorld::SyncBody(BodyImpl& b, float seconds) {
 
 void PhysicsWorld::SweepKinematics() {
   sweepHits_.clear();
+  kinematics_.clear();
+  for (size_t j = 0; j < bodies_.size(); ++j) {
+    BodyImpl& o = *bodies_[j];
+    if (!o.kinematicInWorld || o.solids.empty()) continue;
+    kinematics_.push_back({&o, o.body->getWorldTransform().getOrigin(), o.moved ? o.displacement : btVector3(0, 0, 0),
+                           btScalar(o.boundRadius), btScalar(o.sweepThreshold), int(j), o.link.layer, o.moved});
+  }
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodyImpl& b = *bodies_[i];
     if (!b.moved) continue;
@@ -333,21 +340,21 @@ void PhysicsWorld::SweepAgainstWorld(BodyImpl& b) {
 
 void PhysicsWorld::SweepAgainstKinematics(BodyImpl& b, int index) {
   const btTransform& to = b.body->getWorldTransform();
-  for (size_t j = 0; j < bodies_.size(); ++j) {
-    BodyImpl& o = *bodies_[j];
-    if (int(j) == index || !o.owner->isKinematic() || o.solids.empty()) continue;
-    if (o.moved && int(j) < index) continue;  // that pair was swept from the other side
-    if (!LayersCollide(b.link.layer, o.link.layer)) continue;
-    btVector3 relative = b.displacement - (o.moved ? o.displacement : btVector3(0, 0, 0));
+  for (const KinematicEntry& k : kinematics_) {
+    if (k.index == index) continue;
+    if (k.moved && k.index < index) continue;  // that pair was swept from the other side
+    if (!LayersCollide(b.link.layer, k.layer)) continue;
+    btVector3 relative = b.displacement - k.displacement;
     btScalar length = relative.length();
-    if (length <= std::min(b.sweepThreshold, o.sweepThreshold)) continue;  // discrete tests catch it
+    if (length <= std::min(btScalar(b.sweepThreshold), k.sweepThreshold)) continue;  // discrete tests catch it
     // Cheap reject: the segment swept by b's bounding sphere, seen from o, against o's.
-    const btTransform& other = o.body->getWorldTransform();
     btVector3 start = to.getOrigin() - relative;
-    btVector3 toOther = other.getOrigin() - start;
+    btVector3 toOther = k.origin - start;
     btScalar along = btClamped(toOther.dot(relative) / (length * length), btScalar(0), btScalar(1));
-    btScalar reach = b.boundRadius + o.boundRadius;
-    if ((start + relative * along - other.getOrigin()).length2() > reach * reach) continue;
+    btScalar reach = b.boundRadius + k.boundRadius;
+    if ((start + relative * along - k.origin).length2() > reach * reach) continue;
+    BodyImpl& o = *k.body;
+    const btTransform& other = o.body->getWorldTransform();
     for (ColliderImpl* c : b.solids) {
       btTransform end = to * c->local;
       btTransform begin(end.getBasis(), end.getOrigin() - relative);

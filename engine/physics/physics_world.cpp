@@ -54,6 +54,19 @@ struct SensorFilter : btOverlapFilterCallback {
   const PhysicsWorld* world;
 };
 
+// Hears the trigger broadphase drop pairs, so the overlaps it held are judged again. New pairs
+// need no word: they arrive with a clear mark (m_internalTmpValue 0) and are tested when first seen.
+struct SensorPairWatch : btOverlappingPairCallback {
+  explicit SensorPairWatch(PhysicsWorld& w) : world(&w) {}
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override { return nullptr; }
+  void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override {
+    world->SensorPairGone(p0, p1);
+    return nullptr;
+  }
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+  PhysicsWorld* world;
+};
+
 int SensorMask(int group) {
   switch (group) {
     case kSensorStaticSolid: return kSensorMovingTrigger;
@@ -100,7 +113,11 @@ btTransform ColliderPose(const ColliderImpl& c) {
   return Pose(t.position() + rotation * c.desc.center, rotation);
 }
 
-PhysicsWorld* WorldOf(GameObject& object) { return &object.world().GetOrAddSystem<PhysicsSystem>().impl(); }
+PhysicsWorld* WorldOf(GameObject& object) {
+  PhysicsWorld& physics = object.world().GetOrAddSystem<PhysicsSystem>().impl();
+  physics.SetHost(object.world());
+  return &physics;
+}
 
 PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -121,6 +138,8 @@ PhysicsWorld::PhysicsWorld() {
   sensors_->setVelocityPrediction(kBroadphasePrediction);
   sensorFilter_ = std::make_unique<SensorFilter>(*this);
   sensors_->getOverlappingPairCache()->setOverlapFilterCallback(sensorFilter_.get());
+  sensorWatch_ = std::make_unique<SensorPairWatch>(*this);
+  sensors_->getOverlappingPairCache()->setInternalGhostPairCallback(sensorWatch_.get());
   gCompoundChildShapePairCallback = &ChildPairCallback;
   gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
   std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xFFFFFFFFu);
@@ -154,6 +173,21 @@ int PhysicsWorld::colliderCount() const {
   return count;
 }
 
+void PhysicsWorld::Recheck(ColliderImpl& c) {
+  c.recheckAt = steps_;
+  c.link.movedAt = steps_;
+  if (c.placement == Placement::Child && c.body) c.body->link.movedAt = steps_;
+  recheckStep_ = steps_;
+}
+
+void PhysicsWorld::SensorPairGone(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+  // Every sensor pair holds a standalone trigger; the overlaps it kept with the other side are
+  // confirmed by testing all of that trigger's pairs in the next gathering, or they end.
+  for (const ObjectLink* link : {SensorLink(p0), SensorLink(p1)}) {
+    if (link->trigger && link->collider) Recheck(*link->collider);
+  }
+}
+
 bool PhysicsWorld::Ignored(const ColliderImpl& a, const ColliderImpl& b) const {
   if (!a.ignoreCount || !b.ignoreCount) return false;
   return ignored_.count(PairKey(a.id, b.id)) > 0;
@@ -163,12 +197,14 @@ void PhysicsWorld::IgnorePair(ColliderImpl& a, ColliderImpl& b, bool ignore) {
   if (&a == &b) return;
   std::uint64_t key = PairKey(a.id, b.id);
   if (!ignore) {
-    if (ignored_.erase(key)) --a.ignoreCount, --b.ignoreCount;
+    if (ignored_.erase(key)) --a.ignoreCount, --b.ignoreCount, Recheck(a), Recheck(b);
     return;
   }
   if (!ignored_.insert(key).second) return;
   ++a.ignoreCount;
   ++b.ignoreCount;
+  Recheck(a);  // a trigger overlap between them ends
+  Recheck(b);
   // Contacts Bullet already holds for the pair would keep pushing: drop them.
   auto objectOf = [](ColliderImpl& c) -> btCollisionObject* {
     if (c.placement == Placement::Child) return c.body->inWorld ? c.body->body.get() : nullptr;
@@ -335,6 +371,7 @@ void PhysicsWorld::Place(ColliderImpl& c) {
   c.link = ObjectLink{};
   c.link.trigger = c.owner->isTrigger();
   c.link.layer = c.owner->gameObject().layer();
+  if (c.link.trigger) triggerLayers_ |= 1u << (c.link.layer & 31);
   if (want == Placement::Static) {
     AddStatic(c);
     return;
@@ -442,6 +479,7 @@ void PhysicsWorld::MoveSensor(btBroadphaseProxy* proxy, const btCollisionShape& 
 void PhysicsWorld::RefreshChildPoses(BodyImpl& b) {
   const btTransform& pose = b.body->getWorldTransform();
   for (ColliderImpl* c : b.solids) c->pose = pose * c->local;
+  b.link.movedAt = steps_;
 }
 
 void PhysicsWorld::SetReceivers(ColliderImpl& c) {
@@ -503,6 +541,7 @@ void PhysicsWorld::CollectEnds(ColliderImpl& c, std::vector<ContactEvent>& exits
     PairEntry* e = pairs_.Find(key);
     Collider* partner = e->a == c.owner ? e->b : e->a;
     --partner->impl_->pairCount;
+    if (e->kind == PairKind::Trigger) --triggerEntries_;
     pairs_.Erase(key);
   }
   c.pairCount = 0;

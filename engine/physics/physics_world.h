@@ -21,6 +21,7 @@ namespace engine {
 class CharacterJoint;
 class GameObject;
 class Rigidbody;
+class World;
 }  // namespace engine
 
 namespace engine::detail {
@@ -49,6 +50,9 @@ struct ObjectLink {
   int layer = 0;
   bool trigger = false;
   bool compound = false;
+  // Step in which the poses behind this object last changed (or its overlaps must be judged
+  // again): sensor pairs of objects that kept still are not tested again.
+  std::int64_t movedAt = -1;
 };
 
 inline const ObjectLink* LinkOf(const btCollisionObject* object) {
@@ -61,27 +65,32 @@ inline const ObjectLink* SensorLink(const btBroadphaseProxy* proxy) {
 
 enum class Placement : std::uint8_t { None, Static, Child, Trigger };
 
-struct ColliderImpl {
+// The fields the trigger and contact passes read for every pair (id, link, shape, pose) come
+// first, so a test touches as few cache lines as it can.
+struct alignas(64) ColliderImpl {
   explicit ColliderImpl(Collider& collider);
   Collider* owner;
   PhysicsWorld* world = nullptr;
   std::uint32_t id;
-  std::unique_ptr<btConvexShape> shape;
+  int ignoreCount = 0;      // ignored partners (may overcount after a partner is gone)
+  ObjectLink link;
   ShapeDesc desc;                             // world units
+  btTransform pose;          // pose in the world, centre included, as of the last step or move (SetPose)
+  // Step in which one of its sensor pairs went away (or its ignore list changed): its trigger
+  // entries not seen touching in that step end.
+  std::int64_t recheckAt = -1;
+  std::unique_ptr<btConvexShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers (triggers only hold a pose)
   btBroadphaseProxy* sensor = nullptr;        // in the sensor broadphase
-  ObjectLink link;
   BodyImpl* body = nullptr;  // body it rides on (child of the compound or attached trigger)
   int child = -1;            // index in the body's compound
   btTransform local;         // pose relative to the body, centre included
-  btTransform pose;          // pose in the world, centre included, as of the last step or move
   GameObject* receivers[2] = {nullptr, nullptr};  // objects that hear its contacts
   Placement placement = Placement::None;
   bool wanted = false;      // enabled on an active object
   bool queued = false;      // in the world's pending list
   bool shapeDirty = true;
   int staticSlot = -1;      // index in the world's list of static colliders
-  int ignoreCount = 0;      // ignored partners (may overcount after a partner is gone)
   int pairCount = 0;        // entries in the pair table
   // Where the transform was when the world last read it.
   Vector3 lastPosition;
@@ -213,6 +222,8 @@ class PhysicsWorld {
                   bool triggers, RaycastHit* hit);
   void OverlapSphere(Vector3 center, float radius, LayerMask mask, bool triggers, std::vector<Collider*>& out);
   btBroadphaseInterface& QueryTree(bool triggers) const;
+  // Whether a query with this mask can meet a trigger: if not, it searches the tree of solids.
+  bool MayHitTriggers(LayerMask mask);
 
   // Settings.
   Vector3 gravity() const { return gravity_; }
@@ -232,6 +243,10 @@ class PhysicsWorld {
   // Collider pose in the world (centre included) as of the last step or move.
   const btTransform& WorldPose(const ColliderImpl& c) const { return c.pose; }
   static ColliderImpl& Of(Collider& collider) { return *collider.impl_; }
+  // The game world this physics belongs to (learnt from the first component that joins).
+  void SetHost(const World& world) { host_ = &world; }
+  // The broadphase of triggers dropped a pair of its proxies.
+  void SensorPairGone(btBroadphaseProxy* p0, btBroadphaseProxy* p1);
 
  private:
   friend struct NearFilter;
@@ -246,6 +261,14 @@ class PhysicsWorld {
   void MoveSensor(btBroadphaseProxy* proxy, const btCollisionShape& shape, const btTransform& pose, btScalar margin);
   void RefreshChildPoses(BodyImpl& b);
   void SetReceivers(ColliderImpl& c);
+  // New pose for a standalone collider or trigger; a change marks its sensor pairs for testing.
+  void SetPose(ColliderImpl& c, const btTransform& pose) {
+    if (pose == c.pose) return;
+    c.pose = pose;
+    c.link.movedAt = steps_;
+  }
+  // Its trigger overlaps are judged again in this step, and entries not confirmed end.
+  void Recheck(ColliderImpl& c);
   void UpdateBodySensors();
   void MoveBodySensors(BodyImpl& b);
   void NoteAddition();
@@ -293,6 +316,7 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btOverlappingPairCallback> sensorWatch_;  // outlives sensors_, which calls it
   std::unique_ptr<btDbvtBroadphase> sensors_;
   std::unique_ptr<btOverlapFilterCallback> sensorFilter_;
 
@@ -303,6 +327,16 @@ class PhysicsWorld {
   std::vector<BodyImpl*> bodies_;
   std::vector<BodyImpl*> writeOrder_;
   std::vector<SweepHit> sweepHits_;
+  // This step's kinematic bodies with solids, packed for the relative sweeps.
+  struct KinematicEntry {
+    BodyImpl* body;
+    btVector3 origin, displacement;  // displacement zero unless it moved
+    btScalar boundRadius, sweepThreshold;
+    int index;  // in bodies_
+    int layer;
+    bool moved;
+  };
+  std::vector<KinematicEntry> kinematics_;
   std::unordered_set<std::uint64_t> ignored_;
   std::uint32_t layerMasks_[32];
   bool layersChanged_ = false;
@@ -310,7 +344,15 @@ class PhysicsWorld {
   PairTable pairs_;
   std::vector<ContactEvent> events_;
   std::vector<ContactPointData> eventPoints_;
-  int stamped_ = 0;  // pair entries seen touching in this step
+  int stamped_ = 0;         // collision entries seen touching in this step
+  int triggerEntries_ = 0;  // entries of kind Trigger (they are not seen again while nothing moves)
+  bool triggersEnded_ = false;   // a trigger entry was found apart in this step
+  std::int64_t recheckStep_ = -1;  // step in which some collider needs its trigger entries confirmed
+  const World* host_ = nullptr;
+  // Layers of the triggers in the world (a superset: triggers that left are not taken out),
+  // as of host_'s layerChanges() count layerChangesSeen_.
+  std::uint32_t triggerLayers_ = 0;
+  std::uint32_t layerChangesSeen_ = 0;
   std::vector<std::uint64_t> staleKeys_;
   std::uint32_t stamp_ = 1;
   std::int64_t steps_ = 0;

@@ -24,6 +24,34 @@ float InnerRadius(const ShapeDesc& desc);
 float OuterRadius(const ShapeDesc& desc);
 
 bool Overlaps(const PlacedShape& a, const PlacedShape& b);
+// Overlaps for the common pairs of a sphere with a sphere or a box, worked out in place (the same
+// sums as Overlaps); false in `known` for every other pair.
+[[gnu::always_inline]] inline bool SphereOverlapQuick(const ShapeDesc& a, const btTransform& pa, const ShapeDesc& b, const btTransform& pb,
+                               bool& known) {
+  const bool aSphere = a.kind == ShapeKind::Sphere;
+  const ShapeDesc& s = aSphere ? a : b;          // the sphere
+  const ShapeDesc& o = aSphere ? b : a;          // the other
+  const btTransform& ps = aSphere ? pa : pb;
+  const btTransform& po = aSphere ? pb : pa;
+  known = aSphere || b.kind == ShapeKind::Sphere;
+  if (!known) return false;
+  const btVector3& center = ps.getOrigin();
+  const btScalar radius = s.radius;
+  if (o.kind == ShapeKind::Sphere) {
+    const btScalar r = o.radius + radius;
+    return (po.getOrigin() - center).length2() <= r * r;
+  }
+  if (o.kind == ShapeKind::Box) {
+    const btVector3 local = (center - po.getOrigin()) * po.getBasis();
+    const Vector3& h = o.halfExtents;
+    const btScalar dx = btMax(btFabs(local.x()) - h.x, btScalar(0));
+    const btScalar dy = btMax(btFabs(local.y()) - h.y, btScalar(0));
+    const btScalar dz = btMax(btFabs(local.z()) - h.z, btScalar(0));
+    return dx * dx + dy * dy + dz * dz <= radius * radius;
+  }
+  known = false;
+  return false;
+}
 bool OverlapsSphere(const PlacedShape& a, const btVector3& center, btScalar radius);
 bool ContainsPoint(const PlacedShape& a, const btVector3& point);
 btVector3 ClosestPoint(const PlacedShape& a, const btVector3& point);

@@ -35,6 +35,22 @@ float FarDepth(const DrawItem& item, const Matrix4& view) {
   return depth + bounds.extents().magnitude() * std::sqrt(scale);
 }
 
+// The pixels a quad may touch, as an axis-aligned box (any rotation of its corners).
+struct Box {
+  float minX, minY, maxX, maxY;
+  bool Overlaps(const Box& o) const { return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY; }
+};
+Box BoxOf(const UiQuad& q) {
+  Box box{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y};
+  for (const Vector2& c : q.corners) {
+    box.minX = std::min(box.minX, c.x), box.minY = std::min(box.minY, c.y);
+    box.maxX = std::max(box.maxX, c.x), box.maxY = std::max(box.maxY, c.y);
+  }
+  // A pixel whose centre lies just outside may still be touched by the edge's rounding.
+  box.minX -= 1, box.minY -= 1, box.maxX += 1, box.maxY += 1;
+  return box;
+}
+
 bool SameClip(const UiQuad& a, const UiQuad& b) {
   if (a.clip != b.clip) return false;
   if (!a.clip) return true;
@@ -108,20 +124,47 @@ DrawPlan PlanFrame(const FramePacket& packet) {
   std::stable_sort(plan.uiOrder.begin(), plan.uiOrder.end(), [&](int a, int b) {
     return packet.uiQuads[size_t(a)].sortOrder < packet.uiQuads[size_t(b)].sortOrder;
   });
-  for (int k = 0; k < int(plan.uiOrder.size()); ++k) {
-    const UiQuad& quad = packet.uiQuads[size_t(plan.uiOrder[size_t(k)])];
-    if (!plan.uiRuns.empty()) {
-      UiRun& last = plan.uiRuns.back();
-      const UiQuad& previous = packet.uiQuads[size_t(plan.uiOrder[size_t(last.first)])];
+  // A quad joins the latest run it fits (same clip, and its texture or none) unless a quad drawn
+  // after that run overlaps it: quads that do not overlap may trade places without changing a
+  // pixel, so the glyphs, icons and panels of a HUD draw in a few runs instead of one per change.
+  struct Building {
+    UiRun run;
+    const UiQuad* clipOf = nullptr;
+    std::vector<int> quads;  // packet.uiQuads indices
+    std::vector<Box> boxes;
+  };
+  std::vector<Building> building;
+  for (int index : plan.uiOrder) {
+    const UiQuad& quad = packet.uiQuads[size_t(index)];
+    const Box box = BoxOf(quad);
+    Building* target = nullptr;
+    for (size_t r = building.size(); r-- > 0;) {
+      Building& candidate = building[r];
       // Untextured quads draw with any texture bound (the shader ignores it for them).
-      const bool textureFits = last.texture == quad.texture || quad.texture == 0 || last.texture == 0;
-      if (textureFits && SameClip(previous, quad)) {
-        if (last.texture == 0) last.texture = quad.texture;
-        ++last.count;
-        continue;
+      const bool textureFits =
+          candidate.run.texture == quad.texture || quad.texture == 0 || candidate.run.texture == 0;
+      if (textureFits && SameClip(*candidate.clipOf, quad)) {
+        target = &candidate;
+        break;
       }
+      if (std::any_of(candidate.boxes.begin(), candidate.boxes.end(), [&](const Box& b) { return b.Overlaps(box); }))
+        break;
     }
-    plan.uiRuns.push_back({quad.texture, quad.clip, quad.clipRect, k, 1});
+    if (!target) {
+      target = &building.emplace_back();
+      target->run = {quad.texture, quad.clip, quad.clipRect, 0, 0};
+      target->clipOf = &quad;
+    }
+    if (target->run.texture == 0) target->run.texture = quad.texture;
+    target->quads.push_back(index);
+    target->boxes.push_back(box);
+  }
+  plan.uiOrder.clear();
+  for (Building& b : building) {
+    b.run.first = int(plan.uiOrder.size());
+    b.run.count = int(b.quads.size());
+    plan.uiOrder.insert(plan.uiOrder.end(), b.quads.begin(), b.quads.end());
+    plan.uiRuns.push_back(b.run);
   }
   return plan;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // How a frame packet turns into draw calls: draw items grouped into instanced batches, particles
 // grouped by texture and blending, UI quads sorted and cut into runs of one texture and clip.
-// Opaque batches and their items go nearest first; UI quads that change no pixel are left out.
+// Opaque batches and their items go nearest first. UI quads that change no pixel are left out,
+// and a quad joins an earlier run of its texture when nothing drawn in between overlaps it.
 // Both backends follow the same plan, so the null backend counts what the GLES3 backend draws.
 
 #include <vector>
@@ -36,7 +37,9 @@ struct DrawPlan {
   std::vector<InstanceBatch> opaque;       // lit and unlit, nearest first
   std::vector<InstanceBatch> transparent;  // blended: transparent and sprites, after the shadows
   std::vector<ParticleRun> particles;
-  std::vector<int> uiOrder;  // packet.uiQuads indices, bottom first, without those that draw nothing
+  // packet.uiQuads indices run by run, without those that draw nothing; overlapping quads keep
+  // their order (sortOrder, then the order they were added in).
+  std::vector<int> uiOrder;
   std::vector<UiRun> uiRuns;
   bool shadows = false;
   bool trails = false;

@@ -349,9 +349,16 @@ RenderStats GlesBackend::Draw(const FramePacket& packet) {
   RenderStats stats;
   const DrawPlan plan = PlanFrame(packet);
   glViewport(0, 0, packet.width, packet.height);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The first camera's own clear does it when it covers the whole drawable.
+  const CameraView* first = packet.cameras.empty() ? nullptr : &packet.cameras.front();
+  const bool covered = first && first->clearColorBuffer && first->clearDepthBuffer && first->viewport[0] <= 0 &&
+                       first->viewport[1] <= 0 && first->viewport[0] + first->viewport[2] >= packet.width &&
+                       first->viewport[1] + first->viewport[3] >= packet.height;
+  if (!covered) {
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (const CameraView& camera : packet.cameras) d.DrawScene(packet, plan, camera, stats);
   d.DrawUi(packet, plan, stats);
   if (d.frame % 60 == 0) d.resources.Evict(d.frame);

@@ -91,6 +91,33 @@ TEST_F(RayScene, GlobalTriggerChoiceAppliesToUseGlobal) {
   EXPECT_EQ(hit.collider->gameObject().name(), "Minion");
 }
 
+// A query whose mask leaves out every trigger's layer searches the solids only; a trigger that
+// joins one of its layers, by a layer change or a new trigger, is found by the very next query.
+TEST_F(RayScene, ATriggerEnteringTheMasksLayersIsFoundAtOnce) {
+  const LayerMask players = LayerMask::GetMask("Player");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit, 100, players, QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Minion");
+
+  GameObject* sight = world.Find("Sight");
+  ASSERT_NE(sight, nullptr);
+  sight->SetLayer(Layers::NameToLayer("Player"));
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit, 100, players, QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Sight");
+  EXPECT_NEAR(hit.distance, 2, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit, 100, players, QueryTriggerInteraction::Ignore) &&
+               hit.collider->gameObject().name() == "Sight");
+
+  GameObject* zone = world.CreateGameObject("Zone");
+  zone->SetLayer(Layers::NameToLayer("Wall"));
+  zone->transform().SetPosition({0.8f, 1, 0});
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->SetSize({0.2f, 0.2f, 0.2f});
+  box->SetIsTrigger(true);
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit, 100, LayerMask::GetMask("Wall"), QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Zone");
+}
+
 TEST_F(RayScene, ARayFromInsideAColliderPassesThroughIt) {
   // The aiming ray of a minion starts inside its own capsule and finds the next minion.
   RaycastHit hit;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/physics/physics_system.h"
 #include "tests/engine/physics/physics_scene.h"
@@ -121,6 +122,75 @@ TEST(Triggers, AVolumeSwitchedOffTellsWhatWasInside) {
   EXPECT_EQ(orbLog->Changes(), (std::vector<std::string>{"TriggerEnter:Sight", "TriggerExit:Sight"}));
   EXPECT_EQ(minionLog->Count("TriggerExit"), 0);
   EXPECT_EQ(world.GetSystem<PhysicsSystem>()->colliderCount(), 4);  // capsule and three orbs
+}
+
+// Overlaps of objects at rest are not tested again at every step, so each row changes something
+// about a resting pair between two steps (its broadphase pair dropped and made again, a side moved
+// or resized, the pair ignored) and checks what the zone hears after it.
+TEST(Triggers, ARestingOverlapFollowsChangesToEitherSide) {
+  struct Row {
+    const char* what;
+    std::function<void(GameObject& zone, GameObject& visitor)> change;
+    bool stillInside;
+  };
+  const Row rows[] = {
+      {"nothing changes", [](GameObject&, GameObject&) {}, true},
+      {"visitor resized, still inside", [](GameObject&, GameObject& v) { v.GetComponent<SphereCollider>()->SetRadius(0.35f); }, true},
+      {"zone resized, still around it", [](GameObject& z, GameObject&) { z.GetComponent<BoxCollider>()->SetSize({5, 5, 5}); }, true},
+      {"visitor nudged inside", [](GameObject&, GameObject& v) { v.transform().Translate({0.1f, 0, 0}); }, true},
+      {"zone shrunk away from it", [](GameObject& z, GameObject&) { z.GetComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f}); }, false},
+      {"zone moved far off", [](GameObject& z, GameObject&) { z.transform().SetPosition({60, 0, 0}); }, false},
+      {"visitor moved just outside", [](GameObject&, GameObject& v) { v.transform().SetPosition({2.4f, 0, 0}); }, false},
+      {"pair ignored", [](GameObject& z, GameObject& v) {
+         Physics::IgnoreCollision(z.GetComponent<BoxCollider>(), v.GetComponent<SphereCollider>());
+       }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    World world;
+    GameObject* zone = world.CreateGameObject("Zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->SetIsTrigger(true);
+    box->SetSize({4, 4, 4});
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    GameObject* visitor = MakeDisc(world, "Visitor", {0.5f, 0, 0}, 0.3f, {0, 0, 0});
+    world.StepFrames(6, kFrame);
+    ASSERT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor"}));
+    const int stays = zoneLog->Count("TriggerStay");
+    EXPECT_GT(stays, 0);
+    auto* physics = world.GetSystem<PhysicsSystem>();
+    const auto before = physics->stepCount();
+
+    row.change(*zone, *visitor);
+    world.StepFrames(6, kFrame);
+    if (row.stillInside) {
+      EXPECT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor"}));
+      EXPECT_EQ(zoneLog->Count("TriggerStay"), stays + int(physics->stepCount() - before)) << "a stay at every step";
+    } else {
+      EXPECT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor", "TriggerExit:Visitor"}));
+      EXPECT_EQ(zoneLog->Count("TriggerStay"), stays);
+      EXPECT_EQ(zoneLog->entries.back().what, "TriggerExit");
+    }
+  }
+}
+
+// Ignoring ends the overlap, and lifting it brings it back, while neither side moves.
+TEST(Triggers, IgnoringARestingPairEndsItAndLiftingItStartsItAgain) {
+  World world;
+  GameObject* zone = world.CreateGameObject("Zone");
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->SetIsTrigger(true);
+  box->SetSize({4, 4, 4});
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  GameObject* visitor = MakeDisc(world, "Visitor", {0.5f, 0, 0}, 0.3f, {0, 0, 0});
+  auto* sphere = visitor->GetComponent<SphereCollider>();
+  world.StepFrames(3, kFrame);
+  Physics::IgnoreCollision(box, sphere);
+  world.StepFrames(3, kFrame);
+  Physics::IgnoreCollision(box, sphere, false);
+  world.StepFrames(3, kFrame);
+  EXPECT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor", "TriggerExit:Visitor",
+                                                          "TriggerEnter:Visitor"}));
 }
 
 }  // namespace

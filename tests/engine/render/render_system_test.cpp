@@ -169,6 +169,33 @@ TEST(DrawPlanTest, UiQuadsThatChangeNoPixelAreLeftOut) {
   }
 }
 
+// Quads that do not overlap may trade places without changing a pixel, so a label's glyphs
+// beside icons join one run; a glyph over an icon still draws after it.
+TEST(DrawPlanTest, UiRunsJoinAcrossQuadsThatDoNotOverlap) {
+  FramePacket packet;
+  auto atlas = std::make_shared<Texture>(8, 8, TextureFormat::Alpha8);
+  auto icon = std::make_shared<Texture>(4, 4);
+  const TextureId a = packet.UseTexture(atlas), i = packet.UseTexture(icon);
+  auto quad = [&](float x, float y, TextureId texture) {
+    packet.uiQuads.push_back(UiQuad::Rect({x, y, 10, 10}, Color::white(), texture));
+    return int(packet.uiQuads.size()) - 1;
+  };
+  // Score row: icon, digits, icon, digits, all side by side.
+  const int icon1 = quad(0, 0, i), digit1 = quad(20, 0, a), icon2 = quad(40, 0, i), digit2 = quad(60, 0, a);
+  DrawPlan plan = PlanFrame(packet);
+  ASSERT_EQ(plan.uiRuns.size(), 2u);
+  EXPECT_EQ(plan.uiOrder, (std::vector<int>{icon1, icon2, digit1, digit2}));
+  EXPECT_EQ(plan.uiRuns[0].texture, i);
+  EXPECT_EQ(plan.uiRuns[1].texture, a);
+
+  // A badge's digit drawn over the second icon: that icon cannot move ahead of the digit.
+  const int badge = quad(45, 5, a);
+  const int icon3 = quad(42, 2, i);
+  plan = PlanFrame(packet);
+  ASSERT_EQ(plan.uiRuns.size(), 3u);
+  EXPECT_EQ(plan.uiOrder, (std::vector<int>{icon1, icon2, digit1, digit2, badge, icon3}));
+}
+
 TEST_F(RenderSystemTest, CameraProjectsAndUnprojectsConsistently) {
   GameObject* object = world.CreateGameObject("Camera");
   auto* camera = object->AddComponent<Camera>();
