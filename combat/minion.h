@@ -128,7 +128,7 @@ class Minion : public engine::Component, public PointerSubject {
 
   int _orbsCollected = 0;
   engine::Ref<engine::GameObject> _arrowParent;
-  bool _canPlay = false;  // not used by any step
+  [[maybe_unused]] bool _canPlay = false;  // kept with the minion's state; no step reads it yet
   bool _throwFrisbeeOnCountdown = false;
   engine::Vector3 _startPosition;
   bool _eventsHooked = false;

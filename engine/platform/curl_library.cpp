@@ -70,6 +70,14 @@ extern "C" {
 DISCARENA_CURL_FUNCTIONS(DISCARENA_CURL_FORWARD)
 #undef DISCARENA_CURL_FORWARD
 
+// libcurl's header fixes these two signatures with an enum as the last named parameter. clang
+// points out that va_start on a promoted type is undefined by the letter of the standard; every ABI
+// we build for passes such an enum exactly like an int, which is also how libcurl itself reads it.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The value's type follows from the option's number, as libcurl reads it.
 CURLcode curl_easy_setopt(CURL* easy, CURLoption option, ...) {
   auto call = reinterpret_cast<CURLcode (*)(CURL*, CURLoption, ...)>(Library().Symbol(k_curl_easy_setopt));
@@ -102,5 +110,9 @@ CURLcode curl_easy_getinfo(CURL* easy, CURLINFO info, ...) {
   va_end(values);
   return call(easy, info, target);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // extern "C"
