@@ -140,6 +140,7 @@ bool BakeAtlas(const std::vector<unsigned char>& data, const std::string& name, 
   return true;
 }
 
+#ifndef __EMSCRIPTEN__
 // What a kept atlas must have been baked from: the font's bytes, the size, the glyph set and the
 // blur. Raise the version whenever baking changes in another way.
 std::uint64_t AtlasKey(const std::vector<unsigned char>& data, float bakeSize, const std::vector<int>& codepoints) {
@@ -149,6 +150,7 @@ std::uint64_t AtlasKey(const std::vector<unsigned char>& data, float bakeSize, c
   return FontCache::Hash(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
                          FontCache::Hash(recipe));
 }
+#endif
 }  // namespace
 
 Font::~Font() = default;
