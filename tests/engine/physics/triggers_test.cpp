@@ -36,6 +36,16 @@ GameObject* MakeOrb(World& world, const std::string& name, Vector3 position) {
   return orb;
 }
 
+// A 4-unit trigger box at the origin that logs what reaches it.
+GameObject* MakeZone(World& world) {
+  GameObject* zone = world.CreateGameObject("Zone");
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->SetIsTrigger(true);
+  box->SetSize({4, 4, 4});
+  zone->AddComponent<ContactLog>();
+  return zone;
+}
+
 TEST(Triggers, EnterStayAndExitReachBothSidesWithTheOtherCollider) {
   World world;
   GameObject* minion = MakeMinion(world, "Minion", {0, 0, 0}, 3.0f);
@@ -73,11 +83,8 @@ class LeavingATrigger : public ::testing::TestWithParam<Leave> {};
 TEST_P(LeavingATrigger, SendsTheExitAtOnce) {
   const Leave how = GetParam();
   World world;
-  GameObject* zone = world.CreateGameObject("Zone");
-  auto* box = zone->AddComponent<BoxCollider>();
-  box->SetIsTrigger(true);
-  box->SetSize({4, 4, 4});
-  auto* zoneLog = zone->AddComponent<ContactLog>();
+  GameObject* zone = MakeZone(world);
+  auto* zoneLog = zone->GetComponent<ContactLog>();
   GameObject* visitor = MakeDisc(world, "Visitor", {0.5f, 0, 0}, 0.3f, {0, 0, 0});
   auto* visitorLog = visitor->AddComponent<ContactLog>();
   world.StepFrames(3, kFrame);
@@ -148,11 +155,8 @@ TEST(Triggers, ARestingOverlapFollowsChangesToEitherSide) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     World world;
-    GameObject* zone = world.CreateGameObject("Zone");
-    auto* box = zone->AddComponent<BoxCollider>();
-    box->SetIsTrigger(true);
-    box->SetSize({4, 4, 4});
-    auto* zoneLog = zone->AddComponent<ContactLog>();
+    GameObject* zone = MakeZone(world);
+    auto* zoneLog = zone->GetComponent<ContactLog>();
     GameObject* visitor = MakeDisc(world, "Visitor", {0.5f, 0, 0}, 0.3f, {0, 0, 0});
     world.StepFrames(6, kFrame);
     ASSERT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor"}));
@@ -177,11 +181,9 @@ TEST(Triggers, ARestingOverlapFollowsChangesToEitherSide) {
 // Ignoring ends the overlap, and lifting it brings it back, while neither side moves.
 TEST(Triggers, IgnoringARestingPairEndsItAndLiftingItStartsItAgain) {
   World world;
-  GameObject* zone = world.CreateGameObject("Zone");
-  auto* box = zone->AddComponent<BoxCollider>();
-  box->SetIsTrigger(true);
-  box->SetSize({4, 4, 4});
-  auto* zoneLog = zone->AddComponent<ContactLog>();
+  GameObject* zone = MakeZone(world);
+  auto* box = zone->GetComponent<BoxCollider>();
+  auto* zoneLog = zone->GetComponent<ContactLog>();
   GameObject* visitor = MakeDisc(world, "Visitor", {0.5f, 0, 0}, 0.3f, {0, 0, 0});
   auto* sphere = visitor->GetComponent<SphereCollider>();
   world.StepFrames(3, kFrame);
