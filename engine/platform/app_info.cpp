@@ -6,13 +6,7 @@
 #include <cstdlib>
 
 #include "engine/platform/files.h"
-
-#ifndef DISCARENA_PACKAGE_NAME
-#define DISCARENA_PACKAGE_NAME "com.discarena.game"
-#endif
-#ifndef DISCARENA_VERSION
-#define DISCARENA_VERSION "0.1.0"
-#endif
+#include "engine/platform/build_names.h"
 
 namespace engine {
 

@@ -5,16 +5,10 @@
 #include <memory>
 
 #include "engine/platform/app_info.h"
+#include "engine/platform/build_names.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/network.h"
 #include "engine/platform/storage_sync.h"
-
-#ifndef DISCARENA_PACKAGE_NAME
-#define DISCARENA_PACKAGE_NAME "com.discarena.game"
-#endif
-#ifndef DISCARENA_VERSION
-#define DISCARENA_VERSION "0.1.0"
-#endif
 
 // Copies the in-memory data folder into IndexedDB. One copy runs at a time; a write during a
 // copy asks for one more after it, so the last write always reaches storage.
