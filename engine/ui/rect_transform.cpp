@@ -143,12 +143,15 @@ Affine2D RectTransform::worldMapping() const {
   for (const RectTransform* at = this; at; at = at->parentRect()) chain.push_back(at);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Apply();
   const Transform& t = transform();
+  const std::uint32_t version = t.worldVersion();
+  if (mapped_ && version == mappingVersion_) return mapping_;
   const Vector3 origin = t.TransformPoint({0, 0, 0});
-  Affine2D mapping;
-  mapping.origin = XY(origin);
-  mapping.xAxis = XY(t.TransformPoint({1, 0, 0}) - origin);
-  mapping.yAxis = XY(t.TransformPoint({0, 1, 0}) - origin);
-  return mapping;
+  mapping_.origin = XY(origin);
+  mapping_.xAxis = XY(t.TransformPoint({1, 0, 0}) - origin);
+  mapping_.yAxis = XY(t.TransformPoint({0, 1, 0}) - origin);
+  mappingVersion_ = version;
+  mapped_ = true;
+  return mapping_;
 }
 
 void RectTransform::GetWorldCorners(Vector2 corners[4]) const {

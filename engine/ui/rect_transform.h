@@ -8,6 +8,8 @@
 // anchors' point that matches the pivot). The Transform's local x and y are kept equal to that
 // point; moving the Transform directly moves anchoredPosition with it.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/frame_packet.h"
@@ -45,6 +47,10 @@ struct Affine2D {
 
 class RectTransform : public Component {
  public:
+  using ComponentFamilyClass = RectTransform;
+  static constexpr unsigned char kComponentFamily = RectTransformFamily;
+  RectTransform() { JoinFamily(kComponentFamily); }
+
   // Fractions 0..1 of the parent's rectangle; equal anchors pin a point, different ones stretch.
   Vector2 anchorMin() const { return anchorMin_; }
   void SetAnchorMin(Vector2 anchor);
@@ -75,7 +81,8 @@ class RectTransform : public Component {
   // The parent's RectTransform, or null (a root or a parent without one).
   RectTransform* parentRect() const;
 
-  // The mapping from this rectangle's local space to world (screen) space.
+  // The mapping from this rectangle's local space to world (screen) space. It is worked out
+  // again only when the Transform's world placement has changed since the last call.
   Affine2D worldMapping() const;
   // Corners in world space: bottom-left, bottom-right, top-right, top-left.
   void GetWorldCorners(Vector2 corners[4]) const;
@@ -97,6 +104,10 @@ class RectTransform : public Component {
   mutable Vector2 anchoredPosition_{0, 0};
   mutable Vector2 written_{0, 0};  // local x, y last written into the Transform
   mutable bool synced_ = false;
+  // worldMapping() as of the Transform's world version `mappingVersion_`.
+  mutable bool mapped_ = false;
+  mutable std::uint32_t mappingVersion_ = 0;
+  mutable Affine2D mapping_;
 };
 
 }  // namespace engine::ui

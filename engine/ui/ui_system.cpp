@@ -17,7 +17,7 @@ namespace {
 void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
   if (!object.activeInHierarchy()) return;
   for (const auto& component : object.components())
-    if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->isActiveAndEnabled())
+    if (auto* graphic = GameObject::As<Graphic>(component.get()); graphic && graphic->isActiveAndEnabled())
       out.push_back(graphic);
   for (const auto& child : object.children()) CollectGraphics(*child, out);
 }
