@@ -94,10 +94,16 @@ class RectTransform : public Component {
 
   // Writes the placement into the Transform (the UI system does it every frame, parents first).
   void Apply() const;
+  // rect() and Apply() for a caller walking down the tree with the parent's rect() at hand:
+  // `parentArea` is parentRect()->rect(), or null when there is no parent RectTransform.
+  Rect RectUnder(const Rect* parentArea) const;
+  void ApplyUnder(const Rect* parentArea) const;
 
  private:
   Vector2 AnchorReference() const;
+  Vector2 AnchorReferenceUnder(const Rect* parentArea) const;
   void Adopt() const;
+  void AdoptUnder(const Rect* parentArea) const;
 
   Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
   Vector2 sizeDelta_{100, 100};
