@@ -334,6 +334,58 @@ TEST(DrawPlanTest, ABrokenPlacementGoesLast) {
   EXPECT_EQ(plan.opaque[0].items, (std::vector<int>{2, 3, 0, 1}));
 }
 
+// Switches other renderers while it is gathered, as a renderer's own code might.
+class Switcher : public Renderer {
+ public:
+  Renderer* off = nullptr;
+  Renderer* on = nullptr;
+  Renderer* blink = nullptr;  // off and on again in the same pass
+  void Gather(FramePacket&, const Matrix4&) override {
+    if (off) off->SetEnabled(false);
+    if (on) on->SetEnabled(true);
+    if (blink) blink->SetEnabled(false), blink->SetEnabled(true);
+    off = on = blink = nullptr;
+  }
+};
+
+// Renderers leave the list at once and come back at its end, in order. One switched off while
+// the list is gathered is skipped in that pass; one switched on joins the next frame.
+TEST_F(RenderSystemTest, RenderersLeaveAndJoinTheListInOrder) {
+  world.CreateGameObject("Camera")->AddComponent<Camera>();
+  auto material = Material::Create(ShaderKind::Lit, Color::white());
+  MeshRenderer* r[4];
+  GameObject* objects[4];
+  for (int i = 0; i < 4; ++i) {
+    objects[i] = Cube({float(i), 0, 5}, material);
+    r[i] = objects[i]->GetComponent<MeshRenderer>();
+  }
+  auto drawn = [&] {
+    world.Step(1.0f / 60);
+    std::vector<int> xs;
+    for (const DrawItem& item : render().lastPacket().draws) xs.push_back(int(std::lround(item.model.GetPosition().x)));
+    return xs;
+  };
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3}));
+  r[1]->SetEnabled(false);
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 2, 3}));
+  r[1]->SetEnabled(true);
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 2, 3, 1}));
+  world.DestroyImmediate(objects[0]);
+  r[2]->SetEnabled(false);
+  EXPECT_EQ(drawn(), (std::vector<int>{3, 1}));
+
+  auto* switcher = world.CreateGameObject("Switcher")->AddComponent<Switcher>();
+  r[3]->SetEnabled(false);
+  r[3]->SetEnabled(true);  // now after the switcher: 1, switcher, 3
+  switcher->off = r[3];
+  switcher->on = r[2];
+  EXPECT_EQ(drawn(), (std::vector<int>{1}));
+  EXPECT_EQ(drawn(), (std::vector<int>{1, 2}));
+  switcher->blink = r[2];
+  EXPECT_EQ(drawn(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(drawn(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(RenderSystemTest, CameraProjectsAndUnprojectsConsistently) {
   GameObject* object = world.CreateGameObject("Camera");
   auto* camera = object->AddComponent<Camera>();
