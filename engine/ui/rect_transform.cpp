@@ -184,6 +184,10 @@ Affine2D RectTransform::worldMapping() const {
     at->ApplyUnder(top ? nullptr : &area);
     if (i > 0) area = at->RectUnder(top ? nullptr : &area);
   }
+  return placedMapping();
+}
+
+Affine2D RectTransform::placedMapping() const {
   const Transform& t = transform();
   const std::uint32_t version = t.worldVersion();
   if (mapped_ && version == mappingVersion_) return mapping_;

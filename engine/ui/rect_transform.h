@@ -84,6 +84,9 @@ class RectTransform : public Component {
   // The mapping from this rectangle's local space to world (screen) space. It is worked out
   // again only when the Transform's world placement has changed since the last call.
   Affine2D worldMapping() const;
+  // worldMapping() for a caller that has just placed every rectangle up the chain (the UI
+  // system, drawing right after its layout): the placements are not applied again.
+  Affine2D placedMapping() const;
   // Corners in world space: bottom-left, bottom-right, top-right, top-left.
   void GetWorldCorners(Vector2 corners[4]) const;
   // The smallest screen rectangle holding the corners.

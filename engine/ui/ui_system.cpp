@@ -104,7 +104,8 @@ void UiSystem::Draw(FramePacket& packet) {
     std::vector<Graphic*> graphics;
     CollectGraphics(canvas->gameObject(), graphics);
     for (Graphic* graphic : graphics) {
-      list.SetMapping(graphic->rectTransform().worldMapping());
+      // Layout above has just placed every rectangle, and populating moves none.
+      list.SetMapping(graphic->rectTransform().placedMapping());
       graphic->Populate(list);
     }
   }
