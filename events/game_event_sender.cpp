@@ -93,7 +93,10 @@ void GameEventSender::InternalSetup() {
   _eventStorage = std::make_unique<GameEventStorage>();
   // Without persistence the file belongs to another run (or cannot be written): not read, so its
   // events are not sent twice.
-  _persistedEvents = engine::Persistence::Enabled() ? _eventStorage->GetSavedEvents() : std::vector<Event>{};
+  if (engine::Persistence::Enabled()) {
+    std::vector<Event> saved = _eventStorage->GetSavedEvents();
+    _persistedEvents.assign(std::make_move_iterator(saved.begin()), std::make_move_iterator(saved.end()));
+  }
   // A run killed before its online events were first tried may have left more than the cap.
   if (_persistedEvents.size() > size_t(HardLimitOfEventsKept)) {
     _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.end() - HardLimitOfEventsKept);
@@ -225,7 +228,7 @@ void GameEventSender::SaveStoredEvents(bool compact) {
     return;
   }
   try {
-    _eventStorage->SaveEvents(_persistedEvents);
+    _eventStorage->SaveEventQueue(_persistedEvents);
     _storeDirty = false;
     _unjournaledDrops = 0;
     if (_storeWarned) engine::Log::Info("[GameEventSender] pending events written again");

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,8 +125,9 @@ class GameEventSender : public engine::Component, public IGameEventSender {
 
   // State, for tools and tests.
   const GameEventSettings& InternalGameEventSettings() const { return _settings; }
-  // Every event the endpoint has not yet taken, oldest first (the batch in flight at its front).
-  const std::vector<Event>& persistedEvents() const { return _persistedEvents; }
+  // A copy of every event the endpoint has not yet taken, oldest first (the batch in flight at
+  // its front).
+  std::vector<Event> persistedEvents() const { return {_persistedEvents.begin(), _persistedEvents.end()}; }
   // True when the stored list differs from the files because a write failed or is owed.
   bool storeBehind() const { return _storeDirty; }
   bool sendJobWaiting() const { return _sendJobCoroutine.running(); }
@@ -183,7 +185,7 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   GameEventSettings _settings;
   std::unique_ptr<VARN::GameEventProto::InstallationIdProvider> _installationIdProvider;
   std::unique_ptr<VARN::GameEventProto::GameEventStorage> _eventStorage;
-  std::vector<Event> _persistedEvents;
+  std::deque<Event> _persistedEvents;  // dropped from the front, one event at a time at the caps
   engine::Coroutine _sendJobCoroutine;
   std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
   ProtoDataManager* _protoDataManager = nullptr;

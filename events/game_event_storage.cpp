@@ -1,5 +1,6 @@
 #include "events/game_event_storage.h"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -22,24 +23,32 @@ constexpr std::size_t kRecordHead = 4 + 4;
 // A longer record is damage, not an event of ours.
 constexpr std::size_t kLongestPayload = 1u << 20;
 
-std::uint64_t Fnv64(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
-  return hash;
+// A hash of 64-bit words (little-endian, as every target of the game is), one multiply per word:
+// it checks every record of the journal, so it must cost little next to the write itself.
+static_assert(std::endian::native == std::endian::little);
+std::uint64_t Hash64(std::string_view bytes) {
+  constexpr std::uint64_t kMultiplier = 0xff51afd7ed558ccdull;
+  std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ (bytes.size() * kMultiplier);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
+  }
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, left);
+  hash = (hash ^ word) * 0xc4ceb9fe1a85ec53ull;
+  hash ^= hash >> 29;
+  hash *= kMultiplier;
+  return hash ^ (hash >> 32);
 }
 
-std::uint32_t Fnv32(std::string_view bytes) {
-  std::uint32_t hash = 0x811c9dc5u;
-  for (unsigned char c : bytes) hash = (hash ^ c) * 0x01000193u;
-  return hash;
-}
+std::uint32_t Hash32(std::string_view bytes) { return std::uint32_t(Hash64(bytes)); }
 
-void PutU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
-}
-void PutU64(std::string& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out += char((v >> (8 * i)) & 0xFF);
-}
+void PutU32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+void PutU64(std::string& out, std::uint64_t v) { out.append(reinterpret_cast<const char*>(&v), 8); }
 void PutVarint(std::string& out, std::uint64_t v) {
   while (v >= 0x80) {
     out += char(0x80 | (v & 0x7F));
@@ -108,7 +117,7 @@ std::string Header(std::uint64_t baseSize, std::uint64_t baseHash) {
   std::string header(kJournalMagic);
   PutU64(header, baseSize);
   PutU64(header, baseHash);
-  PutU32(header, Fnv32(header));
+  PutU32(header, Hash32(header));
   return header;
 }
 
@@ -135,10 +144,8 @@ void AppendRecord(std::string& out, std::size_t dropped, const Event* event) {
     }
   }
   const std::string_view payload = std::string_view(out).substr(head + kRecordHead);
-  std::string lengthAndSum;
-  PutU32(lengthAndSum, std::uint32_t(payload.size()));
-  PutU32(lengthAndSum, Fnv32(payload));
-  std::memcpy(out.data() + head, lengthAndSum.data(), kRecordHead);
+  const std::uint32_t lengthAndSum[2] = {std::uint32_t(payload.size()), Hash32(payload)};
+  std::memcpy(out.data() + head, lengthAndSum, kRecordHead);
 }
 
 struct Change {
@@ -227,7 +234,7 @@ JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t
     return read;
   }
   if (in.substr(0, kJournalMagic.size()) != kJournalMagic ||
-      GetLittle(in, kHeaderSize - 4, 4) != Fnv32(in.substr(0, kHeaderSize - 4))) {
+      GetLittle(in, kHeaderSize - 4, 4) != Hash32(in.substr(0, kHeaderSize - 4))) {
     read.damage = "not a journal of pending events";
     return read;
   }
@@ -256,7 +263,7 @@ JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t
       break;
     }
     const std::string_view payload = rest.substr(kRecordHead, length);
-    if (GetLittle(rest, 4, 4) != Fnv32(payload)) {
+    if (GetLittle(rest, 4, 4) != Hash32(payload)) {
       // The last record, or zeros left by a system crash: cut off. Anything else is damage.
       if (kRecordHead + length == rest.size() || AllZero(rest)) {
         read.torn = true;
@@ -353,7 +360,7 @@ std::vector<Event> GameEventStorage::GetSavedEvents() {
   } else {
     hasBase = true;
     _baseSize = bytes->size();
-    _baseHash = Fnv64(*bytes);
+    _baseHash = Hash64(*bytes);
     try {
       auto stored = engine::ReadEventList({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
       events = ToEvents(stored, path, true);
@@ -394,7 +401,12 @@ void GameEventStorage::ReadJournal(const std::string& path, bool hasBase, std::u
   _journalOwed = read.records > 0 || (read.found && !read.clean) || (hasBase && !read.found);
 }
 
-void GameEventStorage::SaveEvents(const std::vector<Event>& events) {
+void GameEventStorage::SaveEvents(const std::vector<Event>& events) { Save(events); }
+
+void GameEventStorage::SaveEventQueue(const std::deque<Event>& events) { Save(events); }
+
+template <class Events>
+void GameEventStorage::Save(const Events& events) {
   std::vector<engine::EventFields> stored;
   stored.reserve(events.size());
   for (const Event& event : events) stored.push_back(ToStored(event));
@@ -408,7 +420,7 @@ void GameEventStorage::SaveEvents(const std::vector<Event>& events) {
   // The file is on disk and holds every change: the journal starts again from it. Should that
   // fail, the old journal no longer matches the file and is not applied; it goes if it can.
   _baseSize = bytes.size();
-  _baseHash = Fnv64(text);
+  _baseHash = Hash64(text);
   _journalPath = JournalFilePath(path);
   _journalRecords = 0;
   _journalOwed = false;
@@ -471,7 +483,7 @@ int GameEventStorage::Inspect(const std::string& path, std::ostream& out, std::o
   if (bytes) {
     hasBase = true;
     size = bytes->size();
-    hash = Fnv64(*bytes);
+    hash = Hash64(*bytes);
     try {
       auto stored = engine::ReadEventList({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
       events = ToEvents(stored, path, false);

@@ -14,15 +14,17 @@
 // content, it gives the same list, so no interruption can lose, repeat or reorder an event.
 //
 // Journal layout (integers little-endian):
-//   header:  "DAEVJRN1", u64 size and u64 FNV-1a hash of the pending file, u32 FNV-1a of the 24
-//            bytes before it
-//   record:  u32 payload length, u32 FNV-1a of the payload, payload
+//   header:  "DAEVJRN1", u64 size and u64 hash of the pending file, u32 hash of the 24 bytes
+//            before it
+//   record:  u32 payload length, u32 hash of the payload, payload
+//   (hashes: the word hash of game_event_storage.cpp; a u32 hash is the low half of the u64 one)
 //   payload: varint dropped, u8 1 when an event follows (0: a drop only), then the event as three
 //            maps (strings, booleans, 64-bit integers), each a varint count of (name, value)
 //            entries; texts are a varint length and their bytes
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -68,6 +70,8 @@ class GameEventStorage {
   // Throws std::runtime_error when the file cannot be written; the old file and its journal are
   // then unchanged.
   void SaveEvents(const std::vector<Event>& events);
+  // The same for the events of a deque (the sender's list, dropped from its front).
+  void SaveEventQueue(const std::deque<Event>& events);
 
   // Journals one change of the stored list with one write at the end of the journal: the oldest
   // `dropped` events went, then `appended` (when not null) was added. The flush to disk follows
@@ -92,6 +96,8 @@ class GameEventStorage {
   static int Inspect(const std::string& path, std::ostream& out, std::ostream& err);
 
  private:
+  template <class Events>
+  void Save(const Events& events);
   // Reads the journal at `path` and applies what it holds to `events`; `base` is the fingerprint
   // of the pending file's bytes (`hasBase` false when there is none).
   void ReadJournal(const std::string& path, bool hasBase, std::uint64_t baseSize, std::uint64_t baseHash,
