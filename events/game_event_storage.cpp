@@ -501,6 +501,9 @@ int GameEventStorage::Inspect(const std::string& path, std::ostream& out, std::o
     err << journal << ": does not apply, there is no pending-events file it extends\n";
   } else if (read.stale) {
     err << journal << ": left by an interrupted rewrite; the pending-events file already holds its changes\n";
+  } else if (read.records == 0 && read.damage.empty()) {
+    err << journal << ": no change beyond the pending-events file"
+        << (read.torn ? " (a change cut off by an interruption is left out)" : "") << "\n";
   } else {
     err << journal << ": " << read.records << " changes not yet in the pending-events file, shown applied"
         << (read.torn ? "; a last change cut off by an interruption is left out" : "")

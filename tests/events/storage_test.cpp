@@ -436,7 +436,7 @@ TEST_F(JournalTest, InspectShowsTheFileWithItsJournalApplied) {
   std::ostringstream folded, foldedErr;
   EXPECT_EQ(GameEventStorage::Inspect(eventsPath_.string(), folded, foldedErr), 0);
   EXPECT_EQ(folded.str(), out.str());
-  EXPECT_NE(foldedErr.str().find("0 changes"), std::string::npos) << foldedErr.str();
+  EXPECT_NE(foldedErr.str().find("no change beyond"), std::string::npos) << foldedErr.str();
 }
 
 }  // namespace
