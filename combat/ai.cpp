@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "arena/spawner_in_polygon.h"
 #include "combat/frisbee.h"
@@ -44,13 +45,14 @@ float Ai::range() const { return maxDistance; }
 bool Ai::RoamingHasArrived() const {
   const engine::NavMeshAgent* walker = agent.get();
   return walker && walker->pathStatus() == engine::NavMeshPathStatus::PathComplete &&
-         walker->remainingDistance() < 1.0f;
+         walker->RemainingDistanceBelow(1.0f);
 }
 
 bool Ai::CollecteHasArrived() const {
   const engine::NavMeshAgent* walker = agent.get();
+  // The distance is never below 0, so below the least positive float is exactly 0.
   return walker && walker->pathStatus() == engine::NavMeshPathStatus::PathComplete &&
-         walker->remainingDistance() == 0.0f;
+         walker->RemainingDistanceBelow(std::numeric_limits<float>::denorm_min());
 }
 
 bool Ai::PathEndedShort() const {
@@ -58,7 +60,7 @@ bool Ai::PathEndedShort() const {
   if (!walker || !walker->isActiveAndEnabled() || walker->pathPending()) return false;
   switch (walker->pathStatus()) {
     case engine::NavMeshPathStatus::PathInvalid: return true;
-    case engine::NavMeshPathStatus::PathPartial: return walker->remainingDistance() < kPathEndSlack;
+    case engine::NavMeshPathStatus::PathPartial: return walker->RemainingDistanceBelow(kPathEndSlack);
     default: return false;
   }
 }

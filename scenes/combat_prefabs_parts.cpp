@@ -144,12 +144,17 @@ std::shared_ptr<Mesh> AccessoryMesh(Accessory accessory) {
   return mesh;
 }
 
+// Made once for each kind too: every knocked-out minion's ragdoll carries all ten.
 std::shared_ptr<Mesh> WholeBodyMesh(Accessory accessory) {
-  auto mesh = std::make_shared<Mesh>("RagdollBody");
-  AppendPart(*mesh, *engine::Meshes::Capsule(0.42f, 1.1f), {0, 0.55f, 0});
-  AppendPart(*mesh, *engine::Meshes::Sphere(kHeadRadius), {0, kHeadY, 0});
-  AppendPart(*mesh, *AccessoryMesh(accessory), Vector3::zero());
-  mesh->RecalculateBounds();
+  static std::shared_ptr<Mesh> made[size_t(Accessory::Halo) + 1];
+  std::shared_ptr<Mesh>& mesh = made[size_t(accessory)];
+  if (!mesh) {
+    mesh = std::make_shared<Mesh>("RagdollBody");
+    AppendPart(*mesh, *engine::Meshes::Capsule(0.42f, 1.1f), {0, 0.55f, 0});
+    AppendPart(*mesh, *engine::Meshes::Sphere(kHeadRadius), {0, kHeadY, 0});
+    AppendPart(*mesh, *AccessoryMesh(accessory), Vector3::zero());
+    mesh->RecalculateBounds();
+  }
   return mesh;
 }
 

@@ -56,16 +56,33 @@ void Transform::Recompute() const {
     lossyScale_ = localScale_;
   } else {
     p->Refresh();
-    float local[16];
-    LocalMatrix(localPosition_, localRotation_, localScale_, local);
+    float l[16];
+    LocalMatrix(localPosition_, localRotation_, localScale_, l);
     const float* a = p->world_.m;
-    // Parent times local, summed in the same order as a full 4 x 4 product.
-    for (int c = 0; c < 4; ++c)
-      for (int row = 0; row < 4; ++row) {
+    float* w = world_.m;
+    // Parent times local, summed in the same order as a full 4 x 4 product. Both fourth rows are
+    // 0 0 0 1, so the terms they zero out are left out: adding a zero to a sum that started at
+    // +0 changes no bit, and the fourth row of the product is 0 0 0 1 again.
+    for (int c = 0; c < 3; ++c) {
+      const float l0 = l[c * 4], l1 = l[c * 4 + 1], l2 = l[c * 4 + 2];
+      for (int row = 0; row < 3; ++row) {
         float sum = 0;
-        for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * local[c * 4 + k];
-        world_.m[c * 4 + row] = sum;
+        sum += a[row] * l0;
+        sum += a[4 + row] * l1;
+        sum += a[8 + row] * l2;
+        w[c * 4 + row] = sum;
       }
+      w[c * 4 + 3] = 0;
+    }
+    for (int row = 0; row < 3; ++row) {
+      float sum = 0;
+      sum += a[row] * l[12];
+      sum += a[4 + row] * l[13];
+      sum += a[8 + row] * l[14];
+      sum += a[12 + row];
+      w[12 + row] = sum;
+    }
+    w[15] = 1;
     lossyScale_ = Vector3::Scale(p->lossyScale_, localScale_);
   }
   stale_ = false;

@@ -112,6 +112,20 @@ float NavSystem::RemainingDistance(const NavMeshAgent& agent) const {
   return total;
 }
 
+bool NavSystem::RemainingDistanceBelow(const NavMeshAgent& agent, float limit) const {
+  const dtCrowdAgent* crowdAgent = Resolve(agent);
+  const bool measureOnly = !crowdAgent || agent.status_ == NavMeshPathStatus::PathInvalid ||
+                        agent.mode_ != NavMeshAgent::Mode::Walking ||
+                        agent.remainingFrame_ == agent.world().clock().frameCount;
+  if (!measureOnly) {
+    // The measured path is a chain of segments from the agent's position to the path's end, so
+    // it is at least as long as the straight line; the margin covers the rounding of the sums.
+    const float straight = Vector3::Distance(nav::FromDetour(crowdAgent->npos), agent.target_);
+    if (straight > limit * 1.001f + 1e-3f) return false;
+  }
+  return RemainingDistance(agent) < limit;
+}
+
 void NavSystem::CheckArrival(NavMeshAgent& agent, dtCrowdAgent& crowdAgent) {
   float flat = FlatDistance(crowdAgent.npos, agent.target_);
   if (agent.mode_ == NavMeshAgent::Mode::Arrived) {

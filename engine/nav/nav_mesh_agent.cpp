@@ -69,6 +69,12 @@ float NavMeshAgent::remainingDistance() const {
   return navigation ? navigation->RemainingDistance(*this) : std::numeric_limits<float>::infinity();
 }
 
+bool NavMeshAgent::RemainingDistanceBelow(float limit) const {
+  NavSystem* navigation = system();
+  return navigation ? navigation->RemainingDistanceBelow(*this, limit)
+                    : std::numeric_limits<float>::infinity() < limit;
+}
+
 Vector3 NavMeshAgent::velocity() const { return isOnNavMesh() ? velocity_ : Vector3{}; }
 
 bool NavMeshAgent::isOnNavMesh() const {

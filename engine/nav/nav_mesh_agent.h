@@ -61,6 +61,9 @@ class NavMeshAgent : public Component {
   // Distance along the path to its end, world units: exactly 0 once the agent stands on the
   // end of its path (stopping distance 0) or has no destination; infinity while off the mesh.
   float remainingDistance() const;
+  // remainingDistance() < limit, without measuring the path while the agent is plainly farther
+  // than `limit` from the path's end in a straight line (no path is shorter than that line).
+  bool RemainingDistanceBelow(float limit) const;
   // Current velocity, world units per second.
   Vector3 velocity() const;
   // Where the agent is on the mesh (equals the object's position while updatePosition is set).

@@ -68,8 +68,27 @@ bool NavSystem::FindNearest(Vector3 position, float maxDistance, int areaMask, s
     float best = 0;
     dtPolyRef ref = 0;
     float point[3] = {};
-    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+    void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
       for (int i = 0; i < count; ++i) {
+        // The nearest point of a polygon lies within its corners' extent across the floor
+        // (widened for rounding), so a polygon whose extent is already farther than the best
+        // point so far cannot win: the exact search below is skipped for it.
+        const dtPoly& poly = *polys[i];
+        float low[2] = {center[0], center[2]}, high[2] = {center[0], center[2]};
+        for (int v = 0; v < poly.vertCount; ++v) {
+          const float* corner = &tile->verts[poly.verts[v] * 3];
+          if (v == 0) {
+            low[0] = high[0] = corner[0];
+            low[1] = high[1] = corner[2];
+          } else {
+            low[0] = std::min(low[0], corner[0]), high[0] = std::max(high[0], corner[0]);
+            low[1] = std::min(low[1], corner[2]), high[1] = std::max(high[1], corner[2]);
+          }
+        }
+        constexpr float kSlack = 0.01f;
+        const float dx = std::max({low[0] - kSlack - center[0], center[0] - high[0] - kSlack, 0.0f});
+        const float dz = std::max({low[1] - kSlack - center[2], center[2] - high[1] - kSlack, 0.0f});
+        if (dx * dx + dz * dz > best) continue;
         float closest[3];
         if (dtStatusFailed(query->closestPointOnPoly(refs[i], center, closest, nullptr))) continue;
         float distance = dtVdistSqr(center, closest);

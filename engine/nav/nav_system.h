@@ -59,6 +59,7 @@ class NavSystem : public WorldSystem {
   bool PlanPath(NavMeshAgent& agent, Vector3 destination);
   void StopAgent(NavMeshAgent& agent);
   float RemainingDistance(const NavMeshAgent& agent) const;
+  bool RemainingDistanceBelow(const NavMeshAgent& agent, float limit) const;
   dtCrowdAgent* Resolve(const NavMeshAgent& agent) const;
 
   // Crowd upkeep.

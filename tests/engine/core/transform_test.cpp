@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
@@ -60,4 +64,44 @@ TEST(Transform, KeptWorldPoseFollowsEveryChangeAbove) {
   other.SetPosition({0, 0, 0});
   ExpectVectorNear(hand.position(), {3, 5, 3});
   ExpectVectorNear(arm.position(), {0, 0, -2});
+}
+
+// The kept matrix is the parent's matrix times the local one, bit for bit the sums of a full
+// 4 x 4 product, down a chain of turned, mirrored and unevenly scaled parents.
+TEST(Transform, WorldMatrixIsTheFullProductOfTheChainBitForBit) {
+  World world;
+  std::mt19937 engine(7);
+  struct {
+    std::mt19937& e;
+    float Range(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(e); }
+  } rng{engine};
+  for (int round = 0; round < 40; ++round) {
+    Transform* parent = nullptr;
+    for (int depth = 0; depth < 5; ++depth) {
+      Transform& t = world.CreateGameObject("t", parent)->transform();
+      Transform& alone = world.CreateGameObject("alone")->transform();  // its matrix is the local one
+      const Vector3 position{rng.Range(-40.0f, 40.0f), rng.Range(-0.5f, 3.0f), depth == 2 ? -0.0f : rng.Range(-40.0f, 40.0f)};
+      const Quaternion rotation = Quaternion::Euler(rng.Range(-180.0f, 180.0f), rng.Range(-180.0f, 180.0f),
+                                                    depth == 1 ? 0.0f : rng.Range(-180.0f, 180.0f));
+      const Vector3 scale{depth == 3 ? -1.0f : rng.Range(0.2f, 2.5f), rng.Range(0.2f, 2.5f), depth == 4 ? 0.0f : 1.0f};
+      for (Transform* each : {&t, &alone}) {
+        each->SetLocalPosition(position);
+        each->SetLocalRotation(rotation);
+        each->SetLocalScale(scale);
+      }
+      if (parent) {
+        const float* a = parent->localToWorld().m;
+        const float* l = alone.localToWorld().m;
+        const float* w = t.localToWorld().m;
+        for (int c = 0; c < 4; ++c)
+          for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * l[c * 4 + k];
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(w[c * 4 + row]), std::bit_cast<std::uint32_t>(sum))
+                << "round " << round << " depth " << depth << " element " << c * 4 + row;
+          }
+      }
+      parent = &t;
+    }
+  }
 }

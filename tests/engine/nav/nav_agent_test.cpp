@@ -34,6 +34,7 @@ class Maze : public ::testing::Test {
   }
   bool Arrived(const NavMeshAgent* agent) const { return agent->remainingDistance() == 0; }
   NavScene scene;
+  float lastLength = 0;
   GameObject* lower = nullptr;
   GameObject* upper = nullptr;
 };
@@ -82,6 +83,32 @@ TEST_F(Maze, AgentWalksTheMazeToItsDestination) {
   EXPECT_EQ(agent->remainingDistance(), 0);
   EXPECT_EQ(agent->velocity(), Vector3::zero());
   EXPECT_LT(FlatDistance(agent->transform().position(), goal), 1e-3f);
+}
+
+// The quick answer to "is the path left shorter than this?" is the measured one, asked first in
+// a frame (before anything has measured the path), all along the zigzag and for limits on both
+// sides of the answer: far off, the straight line, and a hair either side of the path's length.
+TEST_F(Maze, RemainingDistanceBelowAgreesWithTheMeasuredPath) {
+  NavMeshAgent* agent = scene.AddAgent({0, 0, -12});
+  ASSERT_TRUE(agent->SetDestination({0, 0, 12}));
+  int frame = 0, belowSeen = 0, notBelowSeen = 0;
+  scene.StepUntil([&] {
+    const Vector3 here = agent->nextPosition();
+    // The path's length from the previous frame, moved on by this frame's walk at most.
+    const float walked = agent->speed() / 60;
+    const float limits[] = {0.0f, std::numeric_limits<float>::denorm_min(), 1.0f,
+                            Vector3::Distance(here, {0, 0, 12}), lastLength - walked, lastLength,
+                            std::nextafter(lastLength, kInfinity), lastLength + walked, 1000.0f};
+    const float limit = limits[frame++ % std::size(limits)];
+    const bool quick = agent->RemainingDistanceBelow(limit);
+    const float measured = agent->remainingDistance();
+    EXPECT_EQ(quick, measured < limit) << "limit " << limit << ", path left " << measured << " at " << here;
+    (quick ? belowSeen : notBelowSeen)++;
+    lastLength = measured;
+    return Arrived(agent) && frame % std::size(limits) == 0;
+  }, 60 * 40);
+  EXPECT_GT(belowSeen, 100);
+  EXPECT_GT(notBelowSeen, 100);
 }
 
 TEST_F(Maze, AgentTurnsTowardsItsMotionAtItsAngularSpeed) {
