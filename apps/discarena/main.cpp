@@ -10,6 +10,7 @@
 #include "apps/discarena/run_game.h"
 #include "engine/app/app.h"
 #include "engine/app/quit_signals.h"
+#include "engine/app/start_heap.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -18,7 +19,7 @@
 #include "engine/platform/persistence.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
-#include "engine/serial/inspect.h"
+#include "events/game_event_storage.h"
 #include "events/install_analytics.h"
 #include "scenes/game_scene.h"
 #include "scenes/level_scene.h"
@@ -102,6 +103,7 @@ int PreviewLevel(const discarena::Options& options, std::uint64_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::PrepareStartHeap();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   discarena::ParseResult parsed = discarena::ParseOptions(arguments);
   if (!parsed.error.empty()) {
@@ -117,7 +119,9 @@ int main(int argc, char** argv) {
     std::cout << discarena::VersionText();
     return 0;
   }
-  if (!options.inspectFile.empty()) return engine::InspectStreamFile(options.inspectFile, std::cout, std::cerr);
+  // A pending-events file is shown with the journal beside it applied: what the game would send.
+  if (!options.inspectFile.empty())
+    return VARN::GameEventProto::GameEventStorage::Inspect(options.inspectFile, std::cout, std::cerr);
   // Nothing can be played without the assets: one line, not a flood of missing files.
   if (std::error_code ignored; !std::filesystem::is_directory(engine::Resources::AssetFolder() + "/MapWalls", ignored)) {
     std::fprintf(stderr, "discarena: no game assets in %s\n", engine::Resources::AssetFolder().c_str());
