@@ -54,20 +54,35 @@ void Transform::Recompute() const {
     lossyScale_ = localScale_;
   } else {
     p->Refresh();
-    float l[16];
-    LocalMatrix(localPosition_, localRotation_, localScale_, l);
     // Parent times local, each element summed in the same order as a full 4 x 4 product, four
     // rows at a time. The local matrix's fourth row is 0 0 0 1, so the terms it zeroes are left
     // out: adding a zero to a sum that started at +0 changes no bit.
     using Column = float __attribute__((vector_size(16)));
     Column a[4];
     std::memcpy(a, p->world_.m, sizeof a);
-    for (int c = 0; c < 4; ++c) {
-      Column sum = Column{} + a[0] * l[c * 4];
-      sum += a[1] * l[c * 4 + 1];
-      sum += a[2] * l[c * 4 + 2];
-      if (c == 3) sum += a[3];
-      std::memcpy(world_.m + c * 4, &sum, sizeof sum);
+    const Quaternion& q = localRotation_;
+    const Vector3& s = localScale_;
+    if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1) {
+      // Only moved (most parts of a body): the local turn and scale are exactly 1s and zeros,
+      // so each of the first three sums is +0 plus one parent element plus zeros.
+      const Column turned[3] = {Column{} + a[0], Column{} + a[1], Column{} + a[2]};
+      std::memcpy(world_.m, turned, sizeof turned);
+      const Vector3& t = localPosition_;
+      Column sum = Column{} + a[0] * t.x;
+      sum += a[1] * t.y;
+      sum += a[2] * t.z;
+      sum += a[3];
+      std::memcpy(world_.m + 12, &sum, sizeof sum);
+    } else {
+      float l[16];
+      LocalMatrix(localPosition_, localRotation_, localScale_, l);
+      for (int c = 0; c < 4; ++c) {
+        Column sum = Column{} + a[0] * l[c * 4];
+        sum += a[1] * l[c * 4 + 1];
+        sum += a[2] * l[c * 4 + 2];
+        if (c == 3) sum += a[3];
+        std::memcpy(world_.m + c * 4, &sum, sizeof sum);
+      }
     }
     lossyScale_ = Vector3::Scale(p->lossyScale_, localScale_);
   }
