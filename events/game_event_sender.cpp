@@ -93,11 +93,18 @@ void GameEventSender::InternalSetup() {
   _eventStorage = std::make_unique<GameEventStorage>();
   // Without persistence the file belongs to another run (or cannot be written): not read, so its
   // events are not sent twice.
-  _persistedEvents = engine::Persistence::Enabled() ? _eventStorage->GetSavedEvents() : std::vector<Event>{};
+  if (engine::Persistence::Enabled()) {
+    std::vector<Event> saved = _eventStorage->GetSavedEvents();
+    _persistedEvents.assign(std::make_move_iterator(saved.begin()), std::make_move_iterator(saved.end()));
+  }
   // A run killed before its online events were first tried may have left more than the cap.
-  if (_persistedEvents.size() > size_t(HardLimitOfEventsKept))
+  if (_persistedEvents.size() > size_t(HardLimitOfEventsKept)) {
     _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.end() - HardLimitOfEventsKept);
+    _storeDirty = true;
+  }
   _setUp = true;
+  // What the last run journaled goes into the pending-events file.
+  SaveStoredEvents(true);
   try {
     InitAppsFlyer();
   } catch (const std::exception& error) {
@@ -179,6 +186,16 @@ void GameEventSender::PersistEvent(Event event, bool online) {
   const std::size_t limit = online ? std::size_t(HardLimitOfEventsKept) : std::size_t(MaximumNumberOfEventsPersisted);
   if (_persistedEvents.size() >= limit) DropOldest(_persistedEvents.size() - limit + 1);
   _persistedEvents.push_back(std::move(event));
+  StoreChange(&_persistedEvents.back());
+}
+
+void GameEventSender::StoreChange(const Event* appended) {
+  if (!_eventStorage) return;
+  if (!_storeDirty && engine::Persistence::Enabled() && _eventStorage->Journal(_unjournaledDrops, appended)) {
+    _unjournaledDrops = 0;
+    return;
+  }
+  // No journal to take it (none yet, a failed write, persistence off): the whole list.
   _storeDirty = true;
   SaveStoredEvents();
 }
@@ -193,7 +210,7 @@ void GameEventSender::DropOldest(std::size_t count) {
     engine::Log::Warning("[GameEventSender] " + std::to_string(_dropped) +
                          " of the oldest unsent events dropped this run: at most " +
                          std::to_string(MaximumNumberOfEventsPersisted) + " are kept");
-  _storeDirty = true;
+  _unjournaledDrops += count;
 }
 
 void GameEventSender::RemoveFront(std::size_t count) {
@@ -202,13 +219,18 @@ void GameEventSender::RemoveFront(std::size_t count) {
   _inFlightCount -= std::min(_inFlightCount, count);
 }
 
-void GameEventSender::SaveStoredEvents() {
-  if (!_eventStorage || !_storeDirty) return;
+void GameEventSender::SaveStoredEvents(bool compact) {
+  if (!_eventStorage) return;
+  if (!_storeDirty && _unjournaledDrops == 0 && !(compact && _eventStorage->compactionOwed())) return;
   // Persistence off (said once at start): the list lives in memory for this run.
-  if (!engine::Persistence::Enabled()) return;
+  if (!engine::Persistence::Enabled()) {
+    _storeDirty = true;
+    return;
+  }
   try {
-    _eventStorage->SaveEvents(_persistedEvents);
+    _eventStorage->SaveEventQueue(_persistedEvents);
     _storeDirty = false;
+    _unjournaledDrops = 0;
     if (_storeWarned) engine::Log::Info("[GameEventSender] pending events written again");
     _storeWarned = false;
   } catch (const std::exception& error) {
@@ -245,6 +267,9 @@ engine::Routine GameEventSender::SendJob() {
 }
 
 void GameEventSender::Update() {
+  // A long journal (a long time offline, or a failing endpoint) is folded into the file between
+  // frames, not in the call that accepts an event.
+  if (_eventStorage && !_storeDirty && _eventStorage->journalFull()) SaveStoredEvents(true);
   // The backlog leaves on its own: after a back-off, after the network returns, and batch after
   // batch while more than one batch is stored.
   if (_postInFlight || _sendJobCoroutine.running() || _persistedEvents.empty()) return;
@@ -313,7 +338,7 @@ void GameEventSender::OnPostFinished(const Result& result, long status, double r
   if (result.IsSuccess()) {
     RemoveFront(sent);
     _storeDirty = true;
-    SaveStoredEvents();
+    SaveStoredEvents(true);
     _failures = 0;
     _nextAttemptAt = 0;
     _batchLimit = MaximumEventsPerBatch;
@@ -330,7 +355,7 @@ void GameEventSender::OnPostFinished(const Result& result, long status, double r
     HoldBack(retryAfter);
     if (_persistedEvents.size() > size_t(MaximumNumberOfEventsPersisted)) {
       DropOldest(_persistedEvents.size() - size_t(MaximumNumberOfEventsPersisted));
-      SaveStoredEvents();
+      StoreChange(nullptr);
     }
     if (!_postWarned) {
       const std::string fault = status == 0 ? "could not be reached: " + result.ErrorString().value_or("no answer")
@@ -345,7 +370,7 @@ void GameEventSender::OnPostFinished(const Result& result, long status, double r
                        " events with HTTP status " + std::to_string(status) + "; the batch is dropped");
   RemoveFront(sent);
   _storeDirty = true;
-  SaveStoredEvents();
+  SaveStoredEvents(true);
 }
 
 void GameEventSender::OnApplicationPause(bool paused) {
@@ -355,8 +380,10 @@ void GameEventSender::OnApplicationPause(bool paused) {
 void GameEventSender::OnApplicationQuit() { StoreForShutdown(); }
 
 void GameEventSender::StoreForShutdown() {
-  if (!_setUp) return;
-  SaveStoredEvents();
+  if (!_setUp || !_eventStorage) return;
+  SaveStoredEvents(true);
+  // Written or not, what the journal holds is flushed to disk before the app may be stopped.
+  if (engine::Persistence::Enabled()) _eventStorage->FlushJournal();
 }
 
 bool GameEventSender::IsNetworkReachable() {

@@ -1,10 +1,13 @@
 #pragma once
 // The one component through which the game reports analytics events. Each event is enriched
 // (installation id, time stamp, connectivity, vendor and attribution ids), passed to the
-// interceptors and written ahead to the pending-events file, online or not: the stored list
-// holds every event the endpoint has not yet taken, oldest first, and the file mirrors it
+// interceptors and written ahead to the pending-events store, online or not: the stored list
+// holds every event the endpoint has not yet taken, oldest first, and the store mirrors it
 // before any of it leaves, so a kill at any moment loses nothing (a batch whose answer never
-// arrived is sent again: at least once, never dropped). At most 500 are kept once stored
+// arrived is sent again: at least once, never dropped). An accepted event is one record appended
+// to the store's journal in the same call (no wait for the disk, which is flushed within half a
+// second on a helper thread); the whole list is rewritten into the pending-events file when
+// events leave, at start, on pause and quit, and when the journal has grown past its bounds. At most 500 are kept once stored
 // offline or after a failed attempt; beyond that the oldest go, with a warning giving the count.
 // Online events waiting for their first attempt may go over the 500, up to 1000.
 //
@@ -23,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,9 +125,10 @@ class GameEventSender : public engine::Component, public IGameEventSender {
 
   // State, for tools and tests.
   const GameEventSettings& InternalGameEventSettings() const { return _settings; }
-  // Every event the endpoint has not yet taken, oldest first (the batch in flight at its front).
-  const std::vector<Event>& persistedEvents() const { return _persistedEvents; }
-  // True when the stored list differs from the file because a write failed or is owed.
+  // A copy of every event the endpoint has not yet taken, oldest first (the batch in flight at
+  // its front).
+  std::vector<Event> persistedEvents() const { return {_persistedEvents.begin(), _persistedEvents.end()}; }
+  // True when the stored list differs from the files because a write failed or is owed.
   bool storeBehind() const { return _storeDirty; }
   bool sendJobWaiting() const { return _sendJobCoroutine.running(); }
   bool postInFlight() const { return _postInFlight; }
@@ -140,8 +145,11 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   void InternalSetup();
   void InternalSendEvent(Event::Builder& builder);
   void EnrichEventBuilder(Event::Builder& builder, bool online);
-  // Appends to the stored list (dropping the oldest beyond the limit) and rewrites the file.
+  // Appends to the stored list (dropping the oldest beyond the limit) and journals the change.
   void PersistEvent(Event event, bool online);
+  // Journals the drops not yet journaled and `appended` (when not null); when the journal cannot
+  // take them the whole list is written.
+  void StoreChange(const Event* appended);
   // Drops the oldest `count` events, warning with the count now and then.
   void DropOldest(std::size_t count);
   void ScheduleSendJob();
@@ -153,9 +161,12 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   void OnPostFinished(const VARN::GameEventProto::Result& result, long status, double retryAfter);
   void RemoveFront(std::size_t count);
   void HoldBack(double retryAfter);
-  // Pause or quit: a store still owed to the file is written now.
+  // Pause or quit: the list is written into the pending-events file (or at least the journal is
+  // flushed to disk).
   void StoreForShutdown();
-  void SaveStoredEvents();
+  // Writes the whole list into the pending-events file when the files lag it, and with `compact`
+  // also when the journal holds changes.
+  void SaveStoredEvents(bool compact = false);
   double Now() const;
   static bool IsNetworkReachable();
   static bool IsDevelopmentBuild();
@@ -174,7 +185,7 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   GameEventSettings _settings;
   std::unique_ptr<VARN::GameEventProto::InstallationIdProvider> _installationIdProvider;
   std::unique_ptr<VARN::GameEventProto::GameEventStorage> _eventStorage;
-  std::vector<Event> _persistedEvents;
+  std::deque<Event> _persistedEvents;  // dropped from the front, one event at a time at the caps
   engine::Coroutine _sendJobCoroutine;
   std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
   ProtoDataManager* _protoDataManager = nullptr;
@@ -185,7 +196,8 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   bool _postInFlight = false;
   std::size_t _inFlightCount = 0;  // events at the front of the stored list that are in flight
   int _batchLimit = MaximumEventsPerBatch;  // lowered by 413 answers, reset by a success
-  bool _storeDirty = false;   // the file lags the stored list
+  bool _storeDirty = false;   // the files lag the stored list: only a whole write mends that
+  std::size_t _unjournaledDrops = 0;  // oldest events dropped since the last journaled change
   bool _storeWarned = false;  // a failed write was warned; quiet until one succeeds
   bool _postWarned = false;   // a failed POST was warned; quiet until one succeeds
   bool _noEndpointWarned = false;

@@ -18,7 +18,7 @@
 #include "engine/platform/persistence.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/resources.h"
-#include "engine/serial/inspect.h"
+#include "events/game_event_storage.h"
 #include "events/install_analytics.h"
 #include "scenes/game_scene.h"
 #include "scenes/level_scene.h"
@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
     std::cout << discarena::VersionText();
     return 0;
   }
-  if (!options.inspectFile.empty()) return engine::InspectStreamFile(options.inspectFile, std::cout, std::cerr);
+  // A pending-events file is shown with the journal beside it applied: what the game would send.
+  if (!options.inspectFile.empty())
+    return VARN::GameEventProto::GameEventStorage::Inspect(options.inspectFile, std::cout, std::cerr);
   // Nothing can be played without the assets: one line, not a flood of missing files.
   if (std::error_code ignored; !std::filesystem::is_directory(engine::Resources::AssetFolder() + "/MapWalls", ignored)) {
     std::fprintf(stderr, "discarena: no game assets in %s\n", engine::Resources::AssetFolder().c_str());

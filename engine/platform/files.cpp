@@ -6,10 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "engine/platform/storage_sync.h"
 
@@ -179,6 +185,135 @@ bool MakeFolders(const std::string& path) {
   std::error_code ignored;
   std::filesystem::create_directories(path, ignored);
   return std::filesystem::is_directory(path, ignored);
+}
+
+// The descriptor and the flush owed to it, shared with the helper thread that flushes. The
+// helper flushes a duplicate of the descriptor outside the lock, so an Append or an Open never
+// waits for the disk.
+struct AppendFile::Shared {
+  std::mutex mutex;
+  std::condition_variable wake;
+  int fd = -1;
+  bool owed = false;
+  bool stop = false;
+  std::chrono::duration<double> delay{0};
+#ifndef __EMSCRIPTEN__
+  std::thread helper;
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return stop || owed; });
+      if (stop) return;
+      // Requests made during the delay ride on this flush.
+      wake.wait_for(lock, delay, [&] { return stop; });
+      if (stop) return;
+      owed = false;
+      const int copy = fd >= 0 ? ::dup(fd) : -1;
+      lock.unlock();
+      if (copy >= 0) {
+        ::fdatasync(copy);
+        ::close(copy);
+      }
+      lock.lock();
+    }
+  }
+#endif
+};
+
+AppendFile::AppendFile() : shared_(std::make_shared<Shared>()) {}
+
+AppendFile::~AppendFile() {
+#ifndef __EMSCRIPTEN__
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->stop = true;
+  }
+  shared_->wake.notify_one();
+  if (shared_->helper.joinable()) shared_->helper.join();
+#endif
+  if (shared_->owed) Sync();
+  Close();
+}
+
+bool AppendFile::Open(const std::string& path, bool truncate, std::string* error) {
+  Close();
+  // O_NONBLOCK: a FIFO in its place is refused at once instead of waiting for a reader.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(error, "cannot open " + path, errno);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (error) *error = path + " is not a regular file";
+    return false;
+  }
+  if (truncate && ::ftruncate(fd, 0) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return Fail(error, "cannot empty " + path, code);
+  }
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->fd = fd;
+  }
+  path_ = path;
+  return true;
+}
+
+bool AppendFile::isOpen() const { return shared_->fd >= 0; }
+
+bool AppendFile::Append(std::string_view bytes, std::string* error) {
+  if (shared_->fd < 0) {
+    if (error) *error = "no file is open";
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(shared_->fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(error, "cannot append to " + path_, errno);
+    }
+    written += std::size_t(n);
+  }
+  return true;
+}
+
+bool AppendFile::Sync() {
+  int copy = -1;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->owed = false;
+    if (shared_->fd >= 0) copy = ::dup(shared_->fd);
+  }
+  if (copy < 0) return false;
+  const bool synced = ::fdatasync(copy) == 0;
+  ::close(copy);
+  StorageSync::FileWritten(path_);
+  return synced;
+}
+
+void AppendFile::SyncSoon(double delaySeconds) {
+#ifdef __EMSCRIPTEN__
+  (void)delaySeconds;
+  StorageSync::FileWritten(path_);
+#else
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->owed) return;
+    shared_->owed = true;
+    shared_->delay = std::chrono::duration<double>(delaySeconds);
+    if (!shared_->helper.joinable()) shared_->helper = std::thread([shared = shared_.get()] { shared->Run(); });
+  }
+  shared_->wake.notify_one();
+#endif
+}
+
+void AppendFile::Close() {
+  std::lock_guard lock(shared_->mutex);
+  if (shared_->fd >= 0) ::close(shared_->fd);
+  shared_->fd = -1;
+  shared_->owed = false;
 }
 
 std::string JsonNestingFault(std::string_view text, int maxDepth) {

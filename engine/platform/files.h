@@ -1,7 +1,8 @@
 #pragma once
-// Whole-file reads with a size cap, and crash-safe writes.
+// Whole-file reads with a size cap, crash-safe writes, and files that only grow at their end.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,40 @@ bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Creates a folder and its parents; true when it exists afterwards.
 bool MakeFolders(const std::string& path);
+
+// A file written at its end only (a journal). Each Append is one write(2) on a descriptor opened
+// with O_APPEND, so what it wrote survives a kill of the process at once; a crash of the system
+// may lose what was not flushed yet. SyncSoon asks for that flush within a delay and returns at
+// once: a helper thread flushes, and any number of requests within the delay give one flush (in
+// a browser it starts the copy of the data folder into the page's storage instead).
+class AppendFile {
+ public:
+  AppendFile();
+  ~AppendFile();  // a flush still owed is made, then the file is closed
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Opens `path` for appending, creating it when absent, never through a link and only when it
+  // is a regular file; `truncate` empties it first. Closes what was open before. False with
+  // `error` when it cannot be opened.
+  bool Open(const std::string& path, bool truncate, std::string* error = nullptr);
+  bool isOpen() const;
+  const std::string& path() const { return path_; }
+  // Writes all of `bytes` at the end. False with `error` when not all of them were written
+  // (the part that was may stay behind as a torn tail).
+  bool Append(std::string_view bytes, std::string* error = nullptr);
+  // Flushes what was appended to the disk now; false when the system refuses.
+  bool Sync();
+  // Asks for a flush within `delaySeconds`, without waiting for it.
+  void SyncSoon(double delaySeconds);
+  // Closes the file without a flush.
+  void Close();
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+  std::string path_;
+};
 
 // "" when the JSON text nests arrays and objects at most `maxDepth` deep, else the reason it is
 // refused. A plain scan, so a hostile file cannot exhaust the stack of a recursive reader.

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -154,6 +157,60 @@ TEST_F(SenderTest, TheStoredListKeepsTheNewest500) {
   EXPECT_EQ(onDisk[497], "old499");
   EXPECT_EQ(onDisk[498], "app_ids");
   EXPECT_EQ(onDisk.back(), "newest");
+}
+
+// An accepted event is one record in the journal, not a rewrite of the pending-events file; a
+// pause folds the journal into the file, and a run killed before that loses nothing either.
+TEST_F(SenderTest, EventsAreJournaledAndAPauseFoldsThemIntoThePendingFile) {
+  auto inode = [] {
+    struct stat info {};
+    ::stat(GameEventStorage::EventStorageFilePath().c_str(), &info);
+    return info.st_ino;
+  };
+  SetOnline(false);
+  GameEventSender* sender = CreateSender();  // its app_ids gives the folder its pending file
+  const auto first = inode();
+  std::vector<std::string> sent = {"app_ids"};
+  for (int i = 0; i < 20; ++i) {
+    sent.push_back("e" + std::to_string(i));
+    sender->SendEvent(sent.back(), "");
+  }
+  EXPECT_EQ(inode(), first) << "not rewritten";
+  EXPECT_FALSE(sender->storeBehind());
+  EXPECT_EQ(TypesOf(GameEventStorage().GetSavedEvents()), sent);
+  world_->SendApplicationPause(true);
+  const auto paused = inode();
+  EXPECT_NE(paused, first) << "rewritten on pause";
+  EXPECT_EQ(std::filesystem::file_size(GameEventStorage::JournalFilePath()), 28u) << "the journal emptied";
+  EXPECT_EQ(TypesOf(GameEventStorage().GetSavedEvents()), sent);
+
+  sender->SendEvent("after_pause", "");
+  sent.push_back("after_pause");
+  Restart();  // killed: nothing runs at exit
+  GameEventSender* again = CreateSender();  // folds the last run's journal in at start
+  sent.push_back("app_ids");
+  EXPECT_EQ(TypesOf(again->persistedEvents()), sent);
+  EXPECT_NE(inode(), paused) << "folded in at start";
+}
+
+TEST_F(SenderTest, AFailedWriteKeepsTheEventsInMemoryAndTheNextChangeWritesThemAll) {
+  SetOnline(false);
+  // A folder in the file's place: no write can replace it.
+  std::filesystem::create_directories(GameEventStorage::EventStorageFilePath());
+  engine::LogCapture log;
+  GameEventSender* sender = CreateSender();
+  sender->SendEvent("a", "");
+  EXPECT_TRUE(sender->storeBehind());
+  int warned = 0;
+  for (auto& line : log.lines()) warned += line.text.find("kept in memory") != std::string::npos;
+  EXPECT_EQ(warned, 1) << "warned once, not once per event";
+  std::filesystem::remove(GameEventStorage::EventStorageFilePath());
+  sender->SendEvent("b", "");
+  EXPECT_FALSE(sender->storeBehind());
+  EXPECT_TRUE(log.Contains("pending events written again"));
+  sender->SendEvent("c", "");
+  Restart();
+  EXPECT_EQ(TypesOf(GameEventStorage().GetSavedEvents()), (std::vector<std::string>{"app_ids", "a", "b", "c"}));
 }
 
 TEST_F(SenderTest, GoingOfflineBeforeTheJobStoresTheQueuedEvents) {

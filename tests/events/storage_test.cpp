@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 
 #include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
+#include "engine/serial/inspect.h"
 #include "engine/serial/nrbf_layouts.h"
 #include "events/event.h"
 #include "events/game_event_storage.h"
@@ -223,6 +225,218 @@ TEST_F(StorageTest, AFailedSaveRaisesAndLeavesTheOldFile) {
   EXPECT_TRUE(storage.GetSavedEvents().empty());
   EXPECT_THROW(storage.SaveEvents({Event::Builder("a", "b").Build()}), std::runtime_error);
   EXPECT_TRUE(fs::is_directory(eventsPath_));
+}
+
+// The journal beside the pending-events file: changes replayed in order on the file they extend.
+class JournalTest : public StorageTest {
+ protected:
+  static Event E(const std::string& name) {
+    return Event::Builder("journal", name).Put("online", name.size() % 2 == 0).Put("local_ts_millis", std::int64_t(name.size())).Build();
+  }
+  static std::vector<Event> List(std::initializer_list<const char*> names) {
+    std::vector<Event> events;
+    for (const char* name : names) events.push_back(E(name));
+    return events;
+  }
+  static std::vector<std::string> Names(const std::vector<Event>& events) {
+    std::vector<std::string> names;
+    for (const Event& event : events) names.push_back(*event.StringFields().Find("value"));
+    return names;
+  }
+  std::string journalPath() const { return GameEventStorage::JournalFilePath(eventsPath_.string()); }
+  // A stored list [a, b] and a journal that drops one event and adds c, d, then drops two.
+  void WriteChanges(GameEventStorage& storage) {
+    storage.SaveEvents(List({"a", "b"}));
+    const Event c = E("c"), d = E("d"), e = E("e");
+    ASSERT_TRUE(storage.Journal(0, &c));
+    ASSERT_TRUE(storage.Journal(1, &d));
+    ASSERT_TRUE(storage.Journal(0, &e));
+    ASSERT_TRUE(storage.Journal(2, nullptr));
+  }
+};
+
+TEST_F(JournalTest, ChangesAreAppendedBesideTheFileAndReplayedInOrderUntilAWholeWriteFoldsThemIn) {
+  GameEventStorage storage;
+  storage.SaveEvents(List({"a", "b"}));
+  const std::string pending = Slurp(eventsPath_);
+  const Event c = E("c");
+  ASSERT_TRUE(storage.Journal(0, &c));
+  const auto grown = fs::file_size(journalPath());
+  ASSERT_TRUE(storage.Journal(1, &c));
+  EXPECT_EQ(Slurp(eventsPath_), pending) << "the pending file is not rewritten for a change";
+  EXPECT_GT(fs::file_size(journalPath()), grown);
+
+  GameEventStorage restarted;
+  EXPECT_EQ(Names(restarted.GetSavedEvents()), (std::vector<std::string>{"b", "c", "c"}));
+  EXPECT_TRUE(restarted.compactionOwed());
+  // The restarted store appends on where the last one stopped, and a whole write folds it all in.
+  const Event d = E("d");
+  ASSERT_TRUE(restarted.Journal(2, &d));
+  std::vector<Event> now = GameEventStorage().GetSavedEvents();
+  EXPECT_EQ(Names(now), (std::vector<std::string>{"c", "d"}));
+  restarted.SaveEvents(now);
+  EXPECT_FALSE(restarted.compactionOwed());
+  EXPECT_EQ(GameEventStorage().GetSavedEvents(), now);
+  EXPECT_LT(fs::file_size(journalPath()), grown) << "emptied down to its header";
+  // Whole events come back as they went in.
+  EXPECT_EQ(GameEventStorage().GetSavedEvents()[1], d);
+}
+
+TEST_F(JournalTest, NoPendingFileYetOrAJournalOfAnotherFileTakesNoChange) {
+  GameEventStorage storage;
+  EXPECT_TRUE(storage.GetSavedEvents().empty());
+  const Event a = E("a");
+  EXPECT_FALSE(storage.Journal(0, &a)) << "the first event gives the folder its pending file";
+  EXPECT_FALSE(storage.compactionOwed());
+  EXPECT_FALSE(fs::exists(journalPath()));
+  GameEventStorage plain;
+  plain.SaveEvents(List({"a"}));
+  fs::remove(journalPath());  // a file written before journals existed
+  GameEventStorage upgraded;
+  EXPECT_EQ(Names(upgraded.GetSavedEvents()), std::vector<std::string>{"a"});
+  EXPECT_FALSE(upgraded.Journal(0, &a));
+  EXPECT_TRUE(upgraded.compactionOwed()) << "the next whole write starts its journal";
+}
+
+// A kill at every step of a compaction (the whole list written, then the journal emptied), as
+// the files stand after it: the next start gives the list once, in order, also when the rewritten
+// file has the same bytes as the old one.
+TEST_F(JournalTest, AKillAtAnyStepOfACompactionNeitherLosesNorRepeatsNorReorders) {
+  struct Case {
+    const char* name;
+    std::vector<Event> stored;
+    std::vector<std::pair<std::size_t, std::optional<Event>>> changes;
+  } cases[] = {
+      {"drops and additions", List({"a", "b"}), {{0, E("c")}, {1, E("d")}, {2, std::nullopt}}},
+      {"the rewritten file equals the old one", List({"x", "x"}), {{1, E("x")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    GameEventStorage storage;
+    storage.SaveEvents(c.stored);
+    for (auto& [dropped, event] : c.changes) ASSERT_TRUE(storage.Journal(dropped, event ? &*event : nullptr));
+    const std::vector<Event> expected = GameEventStorage().GetSavedEvents();
+    const std::string oldPending = Slurp(eventsPath_), oldJournal = Slurp(journalPath());
+    storage.SaveEvents(expected);
+    const std::string newPending = Slurp(eventsPath_), newJournal = Slurp(journalPath());
+    ASSERT_EQ(newJournal.size(), 28u) << "a header only";
+    const struct {
+      const char* step;
+      std::string pending, journal;
+      bool temporary;
+    } steps[] = {
+        {"the new list in its temporary, not renamed", oldPending, oldJournal, true},
+        {"renamed, the journal not yet emptied", newPending, oldJournal, false},
+        {"the journal emptied, its header not written", newPending, "", false},
+        {"the journal's header half written", newPending, newJournal.substr(0, 13), false},
+        {"done", newPending, newJournal, false},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.step);
+      Spit(eventsPath_, step.pending);
+      Spit(journalPath(), step.journal);
+      if (step.temporary) Spit(eventsPath_.string() + ".tmp-abcdefgh", newPending);
+      engine::LogCapture log;
+      GameEventStorage restarted;
+      EXPECT_EQ(restarted.GetSavedEvents(), expected);
+      EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+      // After the start's own compaction, changes go on being journaled.
+      restarted.SaveEvents(expected);
+      const Event next = E("next");
+      EXPECT_TRUE(restarted.Journal(0, &next));
+      std::vector<Event> more = expected;
+      more.push_back(next);
+      EXPECT_EQ(GameEventStorage().GetSavedEvents(), more);
+      fs::remove(eventsPath_.string() + ".tmp-abcdefgh");
+    }
+  }
+}
+
+// A kill during the append of a record (any cut of the last record, or zeros after a system
+// crash) loses that record only, silently; damage before the end gives one warning, the journal
+// is set aside and the records before the damage still count.
+TEST_F(JournalTest, ATornLastRecordIsLeftOutAndADamagedJournalIsSetAsideKeepingWhatCameBefore) {
+  GameEventStorage storage;
+  WriteChanges(storage);
+  const std::string whole = Slurp(journalPath());
+  const std::vector<Event> all = GameEventStorage().GetSavedEvents();
+  ASSERT_EQ(Names(all), (std::vector<std::string>{"d", "e"}));
+  // The end of each record, found by cutting until the list changes.
+  std::vector<std::size_t> ends;
+  for (std::size_t size = 29; size <= whole.size(); ++size) {
+    Spit(journalPath(), whole.substr(0, size));
+    const std::size_t records = [&] {
+      GameEventStorage probe;
+      probe.GetSavedEvents();
+      return probe.journalRecords();
+    }();
+    if (records > ends.size()) ends.push_back(size);
+  }
+  ASSERT_EQ(ends.size(), 4u);
+  ASSERT_EQ(ends.back(), whole.size());
+
+  const std::vector<std::string> beforeLast = {"b", "c", "d", "e"};  // [a b] + c, - a + d, + e
+  for (std::size_t size = ends[2] + 1; size < whole.size(); ++size) {
+    SCOPED_TRACE("cut at " + std::to_string(size));
+    Spit(journalPath(), whole.substr(0, size));
+    engine::LogCapture log;
+    GameEventStorage restarted;
+    EXPECT_EQ(Names(restarted.GetSavedEvents()), beforeLast);
+    EXPECT_FALSE(log.Contains("damaged"));
+    EXPECT_TRUE(restarted.compactionOwed());
+    const Event next = E("next");
+    EXPECT_FALSE(restarted.Journal(0, &next)) << "nothing goes after a torn record";
+    EXPECT_FALSE(fs::exists(journalPath() + ".corrupt-1"));
+  }
+  Spit(journalPath(), whole.substr(0, ends[2]) + std::string(300, '\0'));
+  EXPECT_EQ(Names(GameEventStorage().GetSavedEvents()), beforeLast) << "a zeroed tail";
+
+  struct Damage {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> kept;
+  } damages[] = {
+      {"a changed byte in the second record", whole.substr(0, ends[0] + 12) + char(whole[ends[0] + 12] ^ 0x40) + whole.substr(ends[0] + 13),
+       {"a", "b", "c"}},
+      {"a foreign file", std::string(200, 'j'), {"a", "b"}},
+      {"a record too long to be one", whole.substr(0, ends[1]) + std::string("\xff\xff\xff\x7f") + whole.substr(ends[1] + 4),
+       {"b", "c", "d"}},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    fs::remove(journalPath() + ".corrupt-1");
+    Spit(journalPath(), d.bytes);
+    engine::LogCapture log;
+    GameEventStorage restarted;
+    EXPECT_EQ(Names(restarted.GetSavedEvents()), d.kept);
+    int warnings = 0;
+    for (auto& line : log.lines()) warnings += line.type == engine::LogType::Warning;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(log.Contains(journalPath() + ".corrupt-1"));
+    EXPECT_EQ(Slurp(journalPath() + ".corrupt-1"), d.bytes);
+    EXPECT_FALSE(fs::exists(journalPath()));
+    EXPECT_TRUE(restarted.compactionOwed());
+  }
+}
+
+TEST_F(JournalTest, InspectShowsTheFileWithItsJournalApplied) {
+  GameEventStorage storage;
+  WriteChanges(storage);
+  std::ostringstream out, err, plainOut, plainErr;
+  EXPECT_EQ(GameEventStorage::Inspect(eventsPath_.string(), out, err), 0);
+  EXPECT_EQ(engine::InspectStreamFile(eventsPath_.string(), plainOut, plainErr), 0);
+  EXPECT_NE(out.str(), plainOut.str());
+  EXPECT_NE(out.str().find("\"e\""), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("\"a\""), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find(journalPath() + ": 4 changes not yet in the pending-events file"), std::string::npos) << err.str();
+
+  storage.SaveEvents(GameEventStorage().GetSavedEvents());
+  std::ostringstream folded, foldedErr;
+  EXPECT_EQ(GameEventStorage::Inspect(eventsPath_.string(), folded, foldedErr), 0);
+  EXPECT_EQ(folded.str(), out.str());
+  EXPECT_NE(foldedErr.str().find("no change beyond"), std::string::npos) << foldedErr.str();
 }
 
 }  // namespace
