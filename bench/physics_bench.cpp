@@ -52,7 +52,8 @@ struct Level {
   std::vector<GameObject*> discs;
   float clock = 0;
 
-  explicit Level(const Layout& layout) {
+  // Kept out of line so a profile can leave the set-up out (callgrind --toggle-collect).
+  [[gnu::noinline]] explicit Level(const Layout& layout) {
     Lcg random;
     world.clock().fixedDeltaTime = kStep;
     const float w = layout.halfWidth, d = layout.halfDepth;
@@ -260,7 +261,7 @@ struct Level {
     sensors.setAabb(sensor.proxy, lo, hi, &dispatcher);
   }
 
-  Level() {
+  [[gnu::noinline]] Level() {
     Lcg random;
     const Layout& layout = kFullLevel;
     const float w = layout.halfWidth, d = layout.halfDepth;

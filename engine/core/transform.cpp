@@ -40,10 +40,13 @@ void LocalMatrix(Vector3 p, Quaternion q, Vector3 s, float* r) {
 }
 }  // namespace
 
+std::atomic<std::uint32_t> Transform::watchedChanges_{0};
+
 void Transform::MarkStale() {
   if (stale_) return;
   stale_ = positionStale_ = rotationStale_ = true;
   ++version_;
+  if (watched_) watchedChanges_.fetch_add(1, std::memory_order_relaxed);
   for (auto& child : gameObject_->children_) child->transform_.MarkStale();
 }
 

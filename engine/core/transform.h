@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a game object: local position, rotation and scale under its parent.
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,13 @@ class Transform : public Object {
     return version_;
   }
 
+  // For a system that mirrors some transforms (the physics world's static colliders): once a
+  // transform is watched, every change that makes its world placement stale also counts in
+  // watchedChanges(), shared by all worlds. While that count stays the same, no watched
+  // transform changed since it was last read.
+  void Watch() { watched_ = true; }
+  static std::uint32_t watchedChanges() { return watchedChanges_.load(std::memory_order_relaxed); }
+
   Vector3 TransformPoint(Vector3 localPoint) const;
   Vector3 InverseTransformPoint(Vector3 worldPoint) const;
   Vector3 TransformDirection(Vector3 localDirection) const { return rotation() * localDirection; }
@@ -137,6 +145,8 @@ class Transform : public Object {
   mutable bool positionStale_ = true;
   mutable bool rotationStale_ = true;  // the same for the rotation
   std::uint32_t version_ = 1;
+  bool watched_ = false;
+  static std::atomic<std::uint32_t> watchedChanges_;
 };
 
 }  // namespace engine

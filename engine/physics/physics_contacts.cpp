@@ -100,6 +100,7 @@ void PhysicsWorld::GatherTriggers() {
   const bool stays = !host_ || host_->triggerStayListeners() > 0;
   const std::int64_t now = steps_;
   const bool recheck = recheckStep_ == now;
+  const std::uint32_t now32 = std::uint32_t(now);
   btBroadphasePairArray& pairs = sensors_->getOverlappingPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     btBroadphasePair& pair = pairs[i];
@@ -110,38 +111,41 @@ void PhysicsWorld::GatherTriggers() {
     const bool test = fresh || l0->movedAt == now || l1->movedAt == now;
     if (!test && !stays) continue;
     state |= 1;
-    Members m0 = MembersOf(*l0), m1 = MembersOf(*l1);
-    int index = 0;
-    for (int x = 0; x < m0.count; ++x) {
-      ColliderImpl& a = *m0.items[x];
-      for (int y = 0; y < m1.count; ++y, ++index) {
-        ColliderImpl& b = *m1.items[y];
-        const std::uintptr_t bit = index < 63 ? std::uintptr_t(2) << index : 0;  // 0: not kept
-        if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) {
-          state &= ~bit;
-          continue;
-        }
-        if (!test) {
-          const PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
-          if (entry && entry->kind == PairKind::Trigger && entry->stamp != 0) Touch(a, b, PairKind::Trigger, nullptr, 0);
-          continue;
-        }
-        bool known;
-        bool touching = SphereOverlapQuick(a.desc, a.pose, b.desc, b.pose, known);
-        if (!known) touching = Overlaps(PlacedShape{&a.desc, a.shape.get(), a.pose}, PlacedShape{&b.desc, b.shape.get(), b.pose});
-        const bool was = (state & bit) != 0;
-        state = touching ? state | bit : state & ~bit;
-        // The same answer as last time says nothing new, unless there is no kept answer, stays
-        // are heard or the entry must be confirmed (Recheck).
-        if (touching == was && bit != 0 && !stays && !fresh && !(recheck && (a.recheckAt == now || b.recheckAt == now)))
-          continue;
-        if (touching) {
-          Touch(a, b, PairKind::Trigger, nullptr, 0);
-        } else if (PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
-                   entry && entry->kind == PairKind::Trigger && entry->stamp != stamp_) {
-          entry->stamp = 0;  // apart now: CollectExits ends it
-          triggersEnded_ = true;
-        }
+    // One collider pair of the two sides; `bit` keeps its last answer in `state` (0: not kept).
+    auto judge = [&](ColliderImpl& a, ColliderImpl& b, std::uintptr_t bit) __attribute__((always_inline)) {
+      if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) {
+        state &= ~bit;
+        return;
+      }
+      if (!test) {
+        const PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
+        if (entry && entry->kind == PairKind::Trigger && entry->stamp != 0) Touch(a, b, PairKind::Trigger, nullptr, 0);
+        return;
+      }
+      bool known;
+      bool touching = SphereOverlapQuick(a, a.pose, b, b.pose, known);
+      if (!known) touching = Overlaps(PlacedShape{&a.desc, a.shape.get(), a.pose}, PlacedShape{&b.desc, b.shape.get(), b.pose});
+      const bool was = (state & bit) != 0;
+      state = touching ? state | bit : state & ~bit;
+      // The same answer as last time says nothing new, unless there is no kept answer, stays
+      // are heard or the entry must be confirmed (Recheck).
+      if (touching == was && bit != 0 && !stays && !fresh && !(recheck && (a.recheckAt == now32 || b.recheckAt == now32)))
+        return;
+      if (touching) {
+        Touch(a, b, PairKind::Trigger, nullptr, 0);
+      } else if (PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
+                 entry && entry->kind == PairKind::Trigger && entry->stamp != stamp_) {
+        entry->stamp = 0;  // apart now: CollectExits ends it
+        triggersEnded_ = true;
+      }
+    };
+    const Members m0 = MembersOf(*l0), m1 = MembersOf(*l1);
+    if (m0.count == 1 && m1.count == 1) {
+      judge(*m0.items[0], *m1.items[0], 2);  // the common case: one collider on each side
+    } else {
+      int index = 0;
+      for (int x = 0; x < m0.count; ++x) {
+        for (int y = 0; y < m1.count; ++y, ++index) judge(*m0.items[x], *m1.items[y], index < 63 ? std::uintptr_t(2) << index : 0);
       }
     }
     pair.m_internalInfo1 = reinterpret_cast<void*>(state);
@@ -217,11 +221,20 @@ void PhysicsWorld::CollectExits() {
   if (stamped_ == pairs_.size() - triggerEntries_ && !triggersEnded_ && !recheck) return;  // nobody left
   triggersEnded_ = false;
   staleKeys_.clear();
+  // Whether one side of an entry has to be confirmed, from the ids in its key: no visit to the
+  // colliders themselves.
+  std::uint64_t hint = 0;  // bit (id % 64) of every id in the list, for a quick no
+  if (recheck) {
+    std::sort(rechecked_.begin(), rechecked_.end());
+    for (std::uint32_t id : rechecked_) hint |= std::uint64_t(1) << (id & 63);
+  }
+  auto listed = [&](std::uint32_t id) {
+    return ((hint >> (id & 63)) & 1) && std::binary_search(rechecked_.begin(), rechecked_.end(), id);
+  };
+  auto rechecked = [&](std::uint64_t key) { return listed(std::uint32_t(key >> 32)) || listed(std::uint32_t(key)); };
   for (const PairEntry& e : pairs_.entries()) {
     if (e.stamp == stamp_) continue;
-    if (e.kind == PairKind::Trigger && e.stamp != 0 &&
-        (!recheck || (e.a->impl_->recheckAt != steps_ && e.b->impl_->recheckAt != steps_)))
-      continue;
+    if (e.kind == PairKind::Trigger && e.stamp != 0 && (!recheck || !rechecked(e.key))) continue;
     staleKeys_.push_back(e.key);
     if (!e.announced) continue;
     ContactEvent exit{};

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_geometry.h"
@@ -196,15 +197,30 @@ void PhysicsWorld::TeleportBody(BodyImpl& b) {
 
 void PhysicsWorld::SyncStatics() {
   std::vector<ColliderImpl*> replace;
-  for (ColliderImpl* c : statics_) {
-    const Transform& t = c->owner->transform();
-    if (c->owner->gameObject().layer() != c->link.layer) {
-      replace.push_back(c);
-      continue;
+  // A static whose object changed layer is placed again. Layers change rarely: the objects are
+  // looked at only after some SetLayer in the host world.
+  const bool layersMoved = !host_ || host_->layerChanges() != staticLayerChangesSeen_;
+  if (layersMoved) {
+    if (host_) staticLayerChangesSeen_ = host_->layerChanges();
+    for (ColliderImpl* c : statics_) {
+      if (c->owner->gameObject().layer() != c->link.layer) replace.push_back(c);
     }
-    // Most statics never move: the transform's version says so without reading the pose.
-    const std::uint32_t version = t.worldVersion();
-    if (version == c->lastVersion) continue;
+  }
+  // Most statics never move. Unless some watched transform changed since the last look (the
+  // count is taken before the look, so a change during it is seen next time), none did; else
+  // each transform's version says whether it changed, without reading the pose.
+  const std::uint32_t moves = Transform::watchedChanges();
+  const bool look = !staticsRead_ || moves != staticMovesSeen_;
+  staticMovesSeen_ = moves;
+  staticsRead_ = true;
+  for (size_t i = 0; look && i < staticWatch_.size(); ++i) {
+    StaticWatch& watch = staticWatch_[i];
+    const std::uint32_t version = watch.transform->worldVersion();
+    if (version == watch.version) continue;
+    watch.version = version;
+    ColliderImpl* c = statics_[i];
+    if (std::find(replace.begin(), replace.end(), c) != replace.end()) continue;
+    const Transform& t = *watch.transform;
     c->lastVersion = version;
     Vector3 position = t.position();
     Quaternion rotation = t.rotation();
@@ -303,7 +319,8 @@ void PhysicsWorld::SweepKinematics() {
     BodyImpl& o = *bodies_[j];
     if (!o.kinematicInWorld || o.solids.empty()) continue;
     kinematics_.push_back({&o, o.body->getWorldTransform().getOrigin(), o.moved ? o.displacement : btVector3(0, 0, 0),
-                           btScalar(o.boundRadius), btScalar(o.sweepThreshold), int(j), o.link.layer, o.moved});
+                           btScalar(o.boundRadius), btScalar(o.sweepThreshold),
+                           o.moved ? o.displacement.length() : btScalar(0), int(j), o.link.layer, o.moved});
   }
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodyImpl& b = *bodies_[i];
@@ -340,9 +357,13 @@ void PhysicsWorld::SweepAgainstWorld(BodyImpl& b) {
 
 void PhysicsWorld::SweepAgainstKinematics(BodyImpl& b, int index) {
   const btTransform& to = b.body->getWorldTransform();
+  const btScalar travel = b.displacement.length();
   for (const KinematicEntry& k : kinematics_) {
     if (k.index == index) continue;
     if (k.moved && k.index < index) continue;  // that pair was swept from the other side
+    // Cheaper first: bodies further apart than both moves and both bounds cannot have met.
+    const btScalar apart = b.boundRadius + k.boundRadius + travel + k.travel;
+    if ((to.getOrigin() - k.origin).length2() > apart * apart) continue;
     if (!LayersCollide(b.link.layer, k.layer)) continue;
     btVector3 relative = b.displacement - k.displacement;
     btScalar length = relative.length();

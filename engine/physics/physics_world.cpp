@@ -101,7 +101,10 @@ bool ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
 
 }  // namespace
 
-ColliderImpl::ColliderImpl(Collider& collider) : owner(&collider), id(NextColliderId()) { local.setIdentity(); }
+ColliderImpl::ColliderImpl(Collider& collider) : id(NextColliderId()), owner(&collider) {
+  pose.setIdentity();
+  local.setIdentity();
+}
 
 BodyImpl::BodyImpl(Rigidbody& rb) : owner(&rb) { sweepFrom.setIdentity(); }
 
@@ -174,7 +177,9 @@ int PhysicsWorld::colliderCount() const {
 }
 
 void PhysicsWorld::Recheck(ColliderImpl& c) {
-  c.recheckAt = steps_;
+  if (recheckStep_ != steps_) rechecked_.clear();
+  if (c.recheckAt != std::uint32_t(steps_) || recheckStep_ != steps_) rechecked_.push_back(c.id);
+  c.recheckAt = std::uint32_t(steps_);
   c.link.movedAt = steps_;
   if (c.placement == Placement::Child && c.body) c.body->link.movedAt = steps_;
   recheckStep_ = steps_;
@@ -355,6 +360,9 @@ BodyImpl* PhysicsWorld::FindBody(ColliderImpl& c) const {
 void PhysicsWorld::BuildShape(ColliderImpl& c) {
   Vector3 scale = c.owner->transform().lossyScale();
   c.desc = c.owner->Describe(scale);
+  c.kind = c.desc.kind;
+  c.radius = c.desc.radius;
+  c.halfExtents = c.desc.halfExtents;
   c.shape = MakeShape(c.desc);
   c.shape->setUserPointer(&c);
   c.innerRadius = InnerRadius(c.desc);
@@ -408,7 +416,8 @@ void PhysicsWorld::AddStatic(ColliderImpl& c) {
   object.setCollisionShape(c.shape.get());
   object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                            (c.link.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-  const Transform& t = c.owner->transform();
+  Transform& t = c.owner->transform();
+  t.Watch();  // before it is read: a change after the read counts
   c.lastPosition = t.position();
   c.lastRotation = t.rotation();
   c.lastVersion = t.worldVersion();
@@ -425,6 +434,7 @@ void PhysicsWorld::AddStatic(ColliderImpl& c) {
   SetReceivers(c);
   c.staticSlot = int(statics_.size());
   statics_.push_back(&c);
+  staticWatch_.push_back({&t, c.lastVersion});
 }
 
 void PhysicsWorld::NoteAddition() {
@@ -495,8 +505,10 @@ void PhysicsWorld::Unplace(ColliderImpl& c) {
       RemoveSensor(c.sensor);
       ColliderImpl* last = statics_.back();
       statics_[size_t(c.staticSlot)] = last;
+      staticWatch_[size_t(c.staticSlot)] = staticWatch_.back();
       last->staticSlot = c.staticSlot;
       statics_.pop_back();
+      staticWatch_.pop_back();
       c.staticSlot = -1;
       break;
     }

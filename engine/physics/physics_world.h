@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -21,6 +22,7 @@ namespace engine {
 class CharacterJoint;
 class GameObject;
 class Rigidbody;
+class Transform;
 class World;
 }  // namespace engine
 
@@ -65,20 +67,24 @@ inline const ObjectLink* SensorLink(const btBroadphaseProxy* proxy) {
 
 enum class Placement : std::uint8_t { None, Static, Child, Trigger };
 
-// The fields the trigger and contact passes read for every pair (id, link, shape, pose) come
-// first, so a test touches as few cache lines as it can.
+// The fields the trigger pass reads for every pair fill the first two cache lines: the pose,
+// then the link (where the sensor broadphase points), the id and a copy of the shape's size.
 struct alignas(64) ColliderImpl {
   explicit ColliderImpl(Collider& collider);
-  Collider* owner;
-  PhysicsWorld* world = nullptr;
+  btTransform pose;          // pose in the world, centre included, as of the last step or move (SetPose)
+  ObjectLink link;
   std::uint32_t id;
   int ignoreCount = 0;      // ignored partners (may overcount after a partner is gone)
-  ObjectLink link;
+  // Step (its low 32 bits) in which one of its sensor pairs went away (or its ignore list
+  // changed): its trigger entries not seen touching in that step end.
+  std::uint32_t recheckAt = ~std::uint32_t(0);
+  // desc.kind, desc.radius and desc.halfExtents, kept here for the pair tests.
+  ShapeKind kind = ShapeKind::Box;
+  float radius = 0;
+  Vector3 halfExtents;
+  Collider* owner;
+  PhysicsWorld* world = nullptr;
   ShapeDesc desc;                             // world units
-  btTransform pose;          // pose in the world, centre included, as of the last step or move (SetPose)
-  // Step in which one of its sensor pairs went away (or its ignore list changed): its trigger
-  // entries not seen touching in that step end.
-  std::int64_t recheckAt = -1;
   std::unique_ptr<btConvexShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers (triggers only hold a pose)
   btBroadphaseProxy* sensor = nullptr;        // in the sensor broadphase
@@ -99,6 +105,9 @@ struct alignas(64) ColliderImpl {
   std::uint32_t lastVersion = 0;  // the transform's world version when last read
   float innerRadius = 0;  // half the thinnest width: moves longer than this are swept
 };
+
+static_assert(offsetof(ColliderImpl, link) == 64 && offsetof(ColliderImpl, owner) == 128,
+              "the pair pass's fields fill the first two cache lines");
 
 struct JointImpl {
   CharacterJoint* owner = nullptr;
@@ -324,6 +333,17 @@ class PhysicsWorld {
   std::vector<BodyImpl*> pendingBodies_;
   std::vector<JointImpl*> pendingJoints_;
   std::vector<ColliderImpl*> statics_;
+  // The transforms of statics_ (same order) and their world versions when last read, packed
+  // together so the check for moved statics reads one line of each transform and nothing else.
+  struct StaticWatch {
+    const Transform* transform;
+    std::uint32_t version;
+  };
+  std::vector<StaticWatch> staticWatch_;
+  std::uint32_t staticLayerChangesSeen_ = 0;
+  // Transform::watchedChanges() when the statics were last compared with their transforms.
+  std::uint32_t staticMovesSeen_ = 0;
+  bool staticsRead_ = false;  // staticMovesSeen_ is set
   std::vector<BodyImpl*> bodies_;
   std::vector<BodyImpl*> writeOrder_;
   std::vector<SweepHit> sweepHits_;
@@ -332,6 +352,7 @@ class PhysicsWorld {
     BodyImpl* body;
     btVector3 origin, displacement;  // displacement zero unless it moved
     btScalar boundRadius, sweepThreshold;
+    btScalar travel;  // length of displacement
     int index;  // in bodies_
     int layer;
     bool moved;
@@ -348,6 +369,7 @@ class PhysicsWorld {
   int triggerEntries_ = 0;  // entries of kind Trigger (they are not seen again while nothing moves)
   bool triggersEnded_ = false;   // a trigger entry was found apart in this step
   std::int64_t recheckStep_ = -1;  // step in which some collider needs its trigger entries confirmed
+  std::vector<std::uint32_t> rechecked_;  // ids of those colliders (sorted by CollectExits)
   const World* host_ = nullptr;
   // Layers of the triggers in the world (a superset: triggers that left are not taken out),
   // as of host_'s layerChanges() count layerChangesSeen_.

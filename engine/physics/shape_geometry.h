@@ -25,12 +25,14 @@ float OuterRadius(const ShapeDesc& desc);
 
 bool Overlaps(const PlacedShape& a, const PlacedShape& b);
 // Overlaps for the common pairs of a sphere with a sphere or a box, worked out in place (the same
-// sums as Overlaps); false in `known` for every other pair.
-[[gnu::always_inline]] inline bool SphereOverlapQuick(const ShapeDesc& a, const btTransform& pa, const ShapeDesc& b, const btTransform& pb,
-                               bool& known) {
+// sums as Overlaps); false in `known` for every other pair. `Shape` has a ShapeDesc's kind,
+// radius and halfExtents.
+template <class Shape>
+[[gnu::always_inline]] inline bool SphereOverlapQuick(const Shape& a, const btTransform& pa, const Shape& b,
+                                                      const btTransform& pb, bool& known) {
   const bool aSphere = a.kind == ShapeKind::Sphere;
-  const ShapeDesc& s = aSphere ? a : b;          // the sphere
-  const ShapeDesc& o = aSphere ? b : a;          // the other
+  const Shape& s = aSphere ? a : b;          // the sphere
+  const Shape& o = aSphere ? b : a;          // the other
   const btTransform& ps = aSphere ? pa : pb;
   const btTransform& po = aSphere ? pb : pa;
   known = aSphere || b.kind == ShapeKind::Sphere;

@@ -195,4 +195,73 @@ TEST(Triggers, IgnoringARestingPairEndsItAndLiftingItStartsItAgain) {
                                                           "TriggerEnter:Visitor"}));
 }
 
+// A static collider is looked at again only when some watched transform changed since the last
+// look. Each row moves a resting static trigger zone (under two plain parent objects) in another
+// way between steps and checks that the next step sees it where it is now.
+TEST(Triggers, AStaticMovedAfterRestingIsJudgedWhereItIsNow) {
+  struct Scene {
+    World world;
+    GameObject* base;
+    GameObject* zone;
+    ContactLog* log;
+    Scene() {
+      base = world.CreateGameObject("Base");
+      GameObject* mid = world.CreateGameObject("Mid", &base->transform());
+      zone = MakeZone(world);
+      zone->transform().SetParent(&mid->transform());
+      log = zone->GetComponent<ContactLog>();
+      MakeDisc(world, "Visitor", {0.5f, 0, 0}, 0.3f, {0, 0, 0});
+      world.StepFrames(6, kFrame);
+    }
+  };
+  const Vector3 far{60, 0, 0};
+  struct Row {
+    const char* what;
+    std::function<void(Scene&)> change;
+    bool stillInside;
+  };
+  const Row rows[] = {
+      {"its own transform moved", [&](Scene& s) { s.zone->transform().SetPosition(far); }, false},
+      {"a grandparent moved twice", [&](Scene& s) {
+         s.base->transform().SetPosition(far);
+         s.base->transform().Translate({1, 0, 0});
+       }, false},
+      {"a grandparent moved, the zone read before the step", [&](Scene& s) {
+         s.base->transform().SetPosition(far);
+         EXPECT_TRUE(Near(s.zone->transform().position(), far));
+       }, false},
+      {"moved away, synced, moved back", [&](Scene& s) {
+         s.zone->transform().SetPosition(far);
+         Physics::SyncTransforms();
+         RaycastHit hit;
+         EXPECT_TRUE(Physics::Raycast(far + Vector3(0, 5, 0), {0, -1, 0}, hit, 10));
+         s.zone->transform().SetPosition({0, 0, 0});
+       }, true},
+      {"put under a far object, local values kept", [&](Scene& s) {
+         GameObject* away = s.world.CreateGameObject("Away");
+         away->transform().SetPosition(far);
+         s.zone->transform().SetParent(&away->transform(), false);
+       }, false},
+      {"turned and moved while another world steps", [&](Scene& s) {
+         s.zone->transform().SetPositionAndRotation(far, Quaternion::Euler(0, 45, 0));
+         Scene other;
+         other.zone->transform().SetPosition({0.5f, 0, 0.5f});  // still around its visitor
+         other.world.StepFrames(3, kFrame);
+         EXPECT_EQ(other.log->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor"}));
+       }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scene scene;
+    ASSERT_EQ(scene.log->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor"}));
+    row.change(scene);
+    scene.world.StepFrames(3, kFrame);
+    if (row.stillInside) {
+      EXPECT_EQ(scene.log->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor"}));
+    } else {
+      EXPECT_EQ(scene.log->Changes(), (std::vector<std::string>{"TriggerEnter:Visitor", "TriggerExit:Visitor"}));
+    }
+  }
+}
+
 }  // namespace
