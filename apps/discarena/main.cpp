@@ -10,6 +10,7 @@
 #include "apps/discarena/run_game.h"
 #include "engine/app/app.h"
 #include "engine/app/quit_signals.h"
+#include "engine/app/start_heap.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -102,6 +103,7 @@ int PreviewLevel(const discarena::Options& options, std::uint64_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::PrepareStartHeap();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   discarena::ParseResult parsed = discarena::ParseOptions(arguments);
   if (!parsed.error.empty()) {

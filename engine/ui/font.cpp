@@ -140,9 +140,8 @@ bool BakeAtlas(const std::vector<unsigned char>& data, const std::string& name, 
   return true;
 }
 
-#ifndef __EMSCRIPTEN__
-// What a kept atlas must have been baked from: the font's bytes, the size, the glyph set and the
-// blur. Raise the version whenever baking changes in another way.
+// What a shipped or kept atlas must have been baked from: the font's bytes, the size, the glyph
+// set and the blur. Raise the version whenever baking changes in another way.
 std::uint64_t AtlasKey(const std::vector<unsigned char>& data, float bakeSize, const std::vector<int>& codepoints) {
   std::string recipe = "atlas 1, blur " + std::to_string(kBlurRadius) + "x" + std::to_string(kBlurPasses) + ", size ";
   recipe.append(reinterpret_cast<const char*>(&bakeSize), sizeof bakeSize);
@@ -150,18 +149,15 @@ std::uint64_t AtlasKey(const std::vector<unsigned char>& data, float bakeSize, c
   return FontCache::Hash(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
                          FontCache::Hash(recipe));
 }
-#endif
-}  // namespace
 
-Font::~Font() = default;
+float ClampedBakeSize(float bakeSize) { return std::clamp(bakeSize, 8.0f, 256.0f); }
 
-std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error, float bakeSize) {
+bool ReadFontFile(const std::string& path, std::vector<unsigned char>& data, std::string& error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = "cannot open font file " + path;
-    return nullptr;
+    return false;
   }
-  std::vector<unsigned char> data;
   file.seekg(0, std::ios::end);
   const std::streamoff size = file.tellg();
   file.seekg(0);
@@ -171,8 +167,27 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error, fl
   }
   if (size < 0 || file.bad() || file.gcount() != std::streamsize(std::max<std::streamoff>(size, 0))) {
     error = "cannot read font file " + path;
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+bool InitFont(const std::vector<unsigned char>& data, const std::string& name, stbtt_fontinfo& info,
+              std::string& error) {
+  const int offset = data.size() >= 12 ? stbtt_GetFontOffsetForIndex(data.data(), 0) : -1;
+  if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
+    error = "not a TrueType font: " + name;
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error, float bakeSize) {
+  std::vector<unsigned char> data;
+  if (!ReadFontFile(path, data, error)) return nullptr;
   return FromMemory(std::move(data), std::filesystem::path(path).filename().string(), error, bakeSize);
 }
 
@@ -180,15 +195,11 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, std::str
                                        float bakeSize) {
   std::shared_ptr<Font> font(new Font());
   font->name_ = std::move(name);
-  font->bakeSize_ = std::clamp(bakeSize, 8.0f, 256.0f);
+  font->bakeSize_ = ClampedBakeSize(bakeSize);
   font->impl_ = std::make_unique<Impl>();
   font->impl_->data = std::move(data);
   Impl& impl = *font->impl_;
-  const int offset = impl.data.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl.data.data(), 0) : -1;
-  if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data.data(), offset)) {
-    error = "not a TrueType font: " + font->name_;
-    return nullptr;
-  }
+  if (!InitFont(impl.data, font->name_, impl.info, error)) return nullptr;
   if (!font->Bake(error)) return nullptr;
   return font;
 }
@@ -203,19 +214,28 @@ bool Font::Bake(std::string& error) {
   lineGap_ = float(gap) * impl.unitsToEm;
 
   const std::vector<int> codepoints = BakedCodepoints();
+  const std::uint64_t key = AtlasKey(impl.data, bakeSize_, codepoints);
   FontCache::Atlas atlas;
-  // A later start reads the atlas the first one baked, from the data folder this process holds
-  // (the browser keeps its data folder in the page's storage: it bakes each time instead).
+  origin_ = AtlasOrigin::Shipped;
+  for (const std::string& folder : Fonts::ShippedAtlasFolders()) {
+    const std::string path = folder + "/" + FontCache::FileName(name_, bakeSize_);
+    if (std::optional<FontCache::Atlas> shipped = FontCache::Read(path, key, codepoints.size())) {
+      atlas = std::move(*shipped);
+      break;
+    }
+  }
+  // Else a later start reads the atlas the first one baked, from the data folder this process
+  // holds (the browser keeps its data folder in the page's storage: it bakes each time instead).
   std::string cachePath;
-  std::uint64_t key = 0;
 #ifndef __EMSCRIPTEN__
-  if (const std::string& folder = Persistence::ClaimedFolder(); !folder.empty()) {
+  if (const std::string& folder = Persistence::ClaimedFolder(); atlas.pixels.empty() && !folder.empty()) {
     cachePath = FontCache::PathFor(folder, name_, bakeSize_);
-    key = AtlasKey(impl.data, bakeSize_, codepoints);
+    origin_ = AtlasOrigin::Kept;
     if (std::optional<FontCache::Atlas> kept = FontCache::Read(cachePath, key, codepoints.size())) atlas = std::move(*kept);
   }
 #endif
   if (atlas.pixels.empty()) {
+    origin_ = AtlasOrigin::Baked;
     if (!BakeAtlas(impl.data, name_, bakeSize_, codepoints, atlas, error)) return false;
     if (!cachePath.empty()) {
       RemoveStaleTemporaries(std::filesystem::path(cachePath).parent_path().string());  // the folder is ours
@@ -274,6 +294,27 @@ std::string FindFile(std::string_view fileName) {
     if (fs::is_regular_file(candidate, ignored)) return candidate.string();
   }
   return {};
+}
+
+std::vector<std::string> ShippedAtlasFolders() {
+  std::vector<std::string> folders{Resources::AssetFolder() + "/fonts"};
+#ifdef DISCARENA_GENERATED_ASSET_DIR
+  if (Resources::AssetFolder() == DISCARENA_ASSET_DIR) folders.push_back(DISCARENA_GENERATED_ASSET_DIR "/fonts");
+#endif
+  return folders;
+}
+
+bool WriteShippedAtlas(const std::string& fontPath, float bakeSize, const std::string& atlasPath, std::string& error) {
+  std::vector<unsigned char> data;
+  if (!ReadFontFile(fontPath, data, error)) return false;
+  const std::string name = std::filesystem::path(fontPath).filename().string();
+  stbtt_fontinfo info{};
+  if (!InitFont(data, name, info, error)) return false;
+  bakeSize = ClampedBakeSize(bakeSize);
+  const std::vector<int> codepoints = BakedCodepoints();
+  FontCache::Atlas atlas;
+  if (!BakeAtlas(data, name, bakeSize, codepoints, atlas, error)) return false;
+  return FontCache::Write(atlasPath, AtlasKey(data, bakeSize, codepoints), atlas, &error);
 }
 
 namespace {

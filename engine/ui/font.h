@@ -25,12 +25,21 @@ struct Glyph {
   bool visible = false;
 };
 
+// Pixels per em the HUD's fonts are baked at.
+inline constexpr float kDefaultBakeSize = 72;
+
+// Where a font's atlas came from: baked by this process, shipped with the game's assets, or kept
+// in the data folder by an earlier start.
+enum class AtlasOrigin { Baked, Shipped, Kept };
+
 class Font {
  public:
-  // Reads and bakes a TrueType file; null with `error` set when it cannot.
-  static std::shared_ptr<Font> Load(const std::string& path, std::string& error, float bakeSize = 72);
+  // Reads and bakes a TrueType file; null with `error` set when it cannot. The atlas shipped with
+  // the assets, else the one kept in the claimed data folder, stands in for the bake when it was
+  // baked from the same font bytes, size and glyph set the same way.
+  static std::shared_ptr<Font> Load(const std::string& path, std::string& error, float bakeSize = kDefaultBakeSize);
   static std::shared_ptr<Font> FromMemory(std::vector<unsigned char> data, std::string name, std::string& error,
-                                          float bakeSize = 72);
+                                          float bakeSize = kDefaultBakeSize);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -53,6 +62,7 @@ class Font {
   float Kerning(char32_t left, char32_t right) const;
 
   const std::shared_ptr<Texture>& texture() const { return texture_; }
+  AtlasOrigin atlasOrigin() const { return origin_; }
 
  private:
   struct Impl;
@@ -65,6 +75,7 @@ class Font {
   std::unordered_map<char32_t, Glyph> glyphs_;
   Glyph missing_;
   std::shared_ptr<Texture> texture_;
+  AtlasOrigin origin_ = AtlasOrigin::Baked;
   std::unique_ptr<Impl> impl_;
   mutable std::unordered_map<std::uint64_t, float> kerning_;
 };
@@ -77,6 +88,13 @@ std::shared_ptr<Font> Book();
 // The path of a font file: the project's assets/fonts first, then the system's DejaVu folder;
 // empty when not found.
 std::string FindFile(std::string_view fileName);
+// The folders a shipped atlas is looked for in: the asset folder's fonts/, and in a build tree
+// (whose asset folder is the source tree's) the fonts/ of the assets the build generated.
+std::vector<std::string> ShippedAtlasFolders();
+// Bakes the atlas of the font file `fontPath` at `bakeSize` and stores it at `atlasPath`, as it is
+// shipped with the assets (its file name: FontCache::FileName). False with `error` set when the
+// font cannot be read or baked or the file cannot be written.
+bool WriteShippedAtlas(const std::string& fontPath, float bakeSize, const std::string& atlasPath, std::string& error);
 }  // namespace Fonts
 
 }  // namespace engine::ui

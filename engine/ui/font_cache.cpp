@@ -1,5 +1,10 @@
 #include "engine/ui/font_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +31,19 @@ void PutFloat(std::string& out, float value) {
   PutUint(out, bits, 4);
 }
 
+// `size` bytes from the file's position; false at an error or the end of the file before them.
+bool ReadAll(int fd, void* to, std::size_t size) {
+  auto* at = static_cast<char*>(to);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
 struct Reader {
   std::string_view bytes;
   std::size_t at = 0;
@@ -46,38 +64,60 @@ struct Reader {
 }  // namespace
 
 std::uint64_t Hash(std::string_view bytes, std::uint64_t seed) {
-  // Eight bytes at a time, multiplied and folded: cheap enough for a font file and an atlas at
-  // every start, and any changed byte changes the result.
+  // Eight bytes at a time, multiplied and folded, in four independent lanes so the multiplications
+  // overlap: cheap enough for a font file and an atlas at every start, and any changed byte changes
+  // the result.
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = seed ^ (bytes.size() * kMultiplier);
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
+  auto mix = [](std::uint64_t hash, std::uint64_t word) {
     hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 29;
-  }
+    return hash ^ (hash >> 29);
+  };
+  auto word = [&](std::size_t at) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes.data() + at, 8);
+    return value;
+  };
+  std::uint64_t lanes[4] = {seed ^ (bytes.size() * kMultiplier), seed + 1, seed + 2, seed + 3};
+  std::size_t i = 0;
+  for (; i + 32 <= bytes.size(); i += 32)
+    for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] = mix(lanes[lane], word(i + 8 * lane));
+  std::uint64_t hash = mix(mix(mix(lanes[0], lanes[1]), lanes[2]), lanes[3]);
+  for (; i + 8 <= bytes.size(); i += 8) hash = mix(hash, word(i));
   std::uint64_t tail = 0;
   for (std::size_t k = 0; i + k < bytes.size(); ++k) tail |= std::uint64_t(std::uint8_t(bytes[i + k])) << (8 * k);
   hash = (hash ^ tail) * kMultiplier;
   return hash ^ (hash >> 32);
 }
 
-std::string PathFor(const std::string& folder, const std::string& fontName, float bakeSize) {
+std::string FileName(const std::string& fontName, float bakeSize) {
   std::string name;
   for (char c : fontName) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                        c == '-' || c == '_';
     name.push_back(plain ? c : '_');
   }
-  return folder + "/cache/" + name + "-" + std::to_string(int(std::lround(bakeSize))) + ".atlas";
+  return name + "-" + std::to_string(int(std::lround(bakeSize))) + ".atlas";
+}
+
+std::string PathFor(const std::string& folder, const std::string& fontName, float bakeSize) {
+  return folder + "/cache/" + FileName(fontName, bakeSize);
 }
 
 std::optional<Atlas> Read(const std::string& path, std::uint64_t key, std::size_t glyphCount) {
-  const std::size_t largest = kHeaderBytes + kGlyphBytes * glyphCount + std::size_t(kLargestSide) * kLargestSide * 2;
-  std::optional<std::string> file = ReadFile(path, nullptr, largest);
-  if (!file || file->size() < kHeaderBytes || std::memcmp(file->data(), kMagic, 8) != 0) return std::nullopt;
-  Reader in{*file, 8};
+  // Read straight into the buffer that becomes the texture's pixels: the atlas is most of what a
+  // start reads, and every extra copy of it is two megabytes of fresh pages.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info;
+  char header[kHeaderBytes];
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !ReadAll(fd, header, kHeaderBytes) ||
+      std::memcmp(header, kMagic, 8) != 0)
+    return std::nullopt;
+  Reader in{std::string_view(header, kHeaderBytes), 8};
   if (in.Uint(8) != key) return std::nullopt;
   Atlas atlas;
   atlas.width = int(in.Uint(4));
@@ -87,9 +127,16 @@ std::optional<Atlas> Read(const std::string& path, std::uint64_t key, std::size_
   if (atlas.width < 1 || atlas.width > kLargestSide || atlas.height < 1 || atlas.height > kLargestSide ||
       count != glyphCount)
     return std::nullopt;
+  const std::size_t glyphBytes = kGlyphBytes * glyphCount;
   const std::size_t pixelBytes = std::size_t(atlas.width) * std::size_t(atlas.height) * 2;
-  if (file->size() != kHeaderBytes + kGlyphBytes * glyphCount + pixelBytes) return std::nullopt;
-  if (Hash(std::string_view(*file).substr(kHeaderBytes)) != checksum) return std::nullopt;
+  if (std::uint64_t(info.st_size) != kHeaderBytes + glyphBytes + pixelBytes) return std::nullopt;
+  std::vector<std::uint8_t> body(glyphBytes + pixelBytes);
+  char past;
+  // Exactly the size it had: a file that grows or shrinks while it is read is not taken.
+  if (!ReadAll(fd, body.data(), body.size()) || ::read(fd, &past, 1) != 0) return std::nullopt;
+  const std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());
+  if (Hash(bytes) != checksum) return std::nullopt;
+  in = Reader{bytes, 0};
   atlas.glyphs.resize(glyphCount);
   for (PackedGlyph& glyph : atlas.glyphs) {
     glyph.x0 = std::uint16_t(in.Uint(2));
@@ -107,8 +154,8 @@ std::optional<Atlas> Read(const std::string& path, std::uint64_t key, std::size_
                         std::isfinite(glyph.xoff2) && std::isfinite(glyph.yoff2);
     if (!inside || !finite) return std::nullopt;
   }
-  atlas.pixels.resize(pixelBytes);
-  std::memcpy(atlas.pixels.data(), file->data() + in.at, pixelBytes);
+  body.erase(body.begin(), body.begin() + std::ptrdiff_t(glyphBytes));
+  atlas.pixels = std::move(body);
   return atlas;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Baked font atlases kept in the data folder, so that a start after the first reads the HUD's
-// glyphs instead of rasterising and blurring them again. A file is used only when its key (the
+// Baked font atlases shipped with the assets (made when the game is built) or kept in the data
+// folder, so that a start reads the HUD's glyphs instead of rasterising and blurring them again. A file is used only when its key (the
 // font file's bytes, the bake size, the glyph set and the way they are baked) and its checksum
 // match and every glyph lies inside the atlas; anything else (another font, a torn or corrupt
 // file, one from another version) is ignored, and the atlas baked afresh replaces it.
@@ -29,8 +29,10 @@ struct Atlas {
 // A 64-bit hash of bytes (not cryptographic), fed in turn: Hash(b, Hash(a)) keys a then b.
 std::uint64_t Hash(std::string_view bytes, std::uint64_t seed = 0);
 
-// "<folder>/cache/<font name>-<bake size>.atlas"; characters other than letters, digits, '.',
-// '-' and '_' in the name become '_'.
+// "<font name>-<bake size>.atlas"; characters other than letters, digits, '.', '-' and '_' in the
+// name become '_'.
+std::string FileName(const std::string& fontName, float bakeSize);
+// "<folder>/cache/" + FileName: the atlas kept in a data folder.
 std::string PathFor(const std::string& folder, const std::string& fontName, float bakeSize);
 
 // The atlas stored at `path` under `key` with `glyphCount` glyphs; nothing when there is none or

@@ -45,6 +45,12 @@ std::string TempDir(const std::string& name) {
   return path.string();
 }
 
+// The build bakes the HUD's font atlas when the font is installed (as the game finds it).
+bool HasHudFont() {
+  return std::filesystem::is_regular_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf") ||
+         std::filesystem::is_regular_file(std::string(DISCARENA_ASSET_DIR) + "/fonts/DejaVuSans-Bold.ttf");
+}
+
 TEST(Cli, HeadlessRunExitsCleanly) {
   GameRun run = RunGame("--headless --frames 120 --seed 1 --data-dir " + TempDir("headless"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -53,9 +59,13 @@ TEST(Cli, HeadlessRunExitsCleanly) {
 // The window system and the web library are opened when first needed: a headless start with
 // nothing to send loads neither (the loader names every file it maps).
 TEST(Cli, HeadlessStartLoadsNeitherTheWindowSystemNorTheWebLibrary) {
+  const std::string data = TempDir("lazy");
   GameRun run = RunCommand("env LD_DEBUG=files " + std::string(DISCARENA_EXECUTABLE) +
-                           " --headless --frames 1 --no-events --seed 1 --data-dir " + TempDir("lazy"));
+                           " --headless --frames 1 --no-events --seed 1 --data-dir " + data);
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  if (HasHudFont()) {
+    EXPECT_FALSE(std::filesystem::exists(data + "/cache")) << "the first start takes the build's font atlas";
+  }
   ASSERT_NE(run.output.find("file=libstdc++"), std::string::npos) << "the loader reports its files";
   for (const char* library : {"file=libSDL2", "file=libcurl", "file=libX11", "file=libpulse", "file=libssl"})
     EXPECT_EQ(run.output.find(library), std::string::npos) << library;
@@ -210,9 +220,15 @@ TEST(Install, APrefixInstallPlaysFromAnotherFolderAndMovesWithItsPrefix) {
   GameRun version = RunCommand(game + prefix + "/bin/discarena --version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_NE(version.output.find("assets in " + prefix + "/share/discarena/assets"), std::string::npos) << version.output;
-  GameRun play = RunCommand(game + prefix + "/bin/discarena --headless --autoplay 1 --seed 1 --data-dir " +
-                            TempDir("install-data"), true);
+  if (HasHudFont()) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/discarena/assets/fonts/DejaVuSans-Bold.ttf-72.atlas"));
+  }
+  const std::string data = TempDir("install-data");
+  GameRun play = RunCommand(game + prefix + "/bin/discarena --headless --autoplay 1 --seed 1 --data-dir " + data, true);
   EXPECT_EQ(play.exitCode, 0) << play.output;
+  if (HasHudFont()) {
+    EXPECT_FALSE(std::filesystem::exists(data + "/cache")) << "the installed font atlas is taken";
+  }
   EXPECT_NE(play.output.find("total: 1 levels"), std::string::npos) << play.output;
 
   const std::string moved = root + "/moved";

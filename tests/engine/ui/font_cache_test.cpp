@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "engine/platform/files.h"
 #include "engine/platform/persistence.h"
+#include "engine/platform/resources.h"
 #include "engine/ui/font.h"
 
 namespace engine::ui {
@@ -140,6 +142,70 @@ TEST_F(FontCacheTest, TheFontKeepsItsAtlasInTheClaimedDataFolder) {
   const auto fourth = Font::Load(file, error, 24);
   ASSERT_TRUE(fourth) << error;
   expectSame(*fourth);
+}
+
+// The atlas shipped with the assets stands in for the bake only when it was baked from the same
+// font bytes and size and holds up; otherwise the font is baked and kept as before.
+TEST_F(FontCacheTest, AShippedAtlasIsTakenOnlyWhenItMatchesTheFont) {
+  const std::string bold = Fonts::FindFile("DejaVuSans-Bold.ttf"), book = Fonts::FindFile("DejaVuSans.ttf");
+  if (bold.empty() || book.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  // The build's own atlases are found from the source tree's asset folder and match the fonts.
+  std::string error;
+  for (const std::string& file : {bold, book}) {
+    const auto built = Font::Load(file, error);
+    ASSERT_TRUE(built) << error;
+    EXPECT_EQ(built->atlasOrigin(), AtlasOrigin::Shipped) << file << ": the build made no atlas the game takes";
+  }
+
+  const std::string previous = Resources::AssetFolder();
+  Resources::SetAssetFolder(folder_ + "/assets");
+  const std::string shipped = folder_ + "/assets/fonts/" + FontCache::FileName("DejaVuSans-Bold.ttf", 24);
+  const auto baked = Font::Load(bold, error, 24);
+  ASSERT_TRUE(baked) << error;
+  EXPECT_EQ(baked->atlasOrigin(), AtlasOrigin::Baked);
+  ASSERT_TRUE(Fonts::WriteShippedAtlas(bold, 24, shipped, error)) << error;
+  const std::string good = *ReadFile(shipped);
+  ASSERT_TRUE(Persistence::Claim(folder_));
+  const std::string kept = FontCache::PathFor(folder_, "DejaVuSans-Bold.ttf", 24);
+  auto expectSame = [&](const Font& font) {
+    EXPECT_EQ(font.texture()->pixels(), baked->texture()->pixels());
+    for (char32_t c : {U'A', U'g', U'\u2605', U'?'}) {
+      EXPECT_EQ(font.Find(c).advance, baked->Find(c).advance);
+      EXPECT_EQ(font.Find(c).uv.max.x, baked->Find(c).uv.max.x);
+      EXPECT_EQ(font.Find(c).shadowUv.min.y, baked->Find(c).shadowUv.min.y);
+      EXPECT_EQ(font.Find(c).box.min().y, baked->Find(c).box.min().y);
+    }
+  };
+  const auto taken = Font::Load(bold, error, 24);
+  ASSERT_TRUE(taken) << error;
+  EXPECT_EQ(taken->atlasOrigin(), AtlasOrigin::Shipped);
+  expectSame(*taken);
+  EXPECT_FALSE(fs::exists(kept)) << "nothing is baked, so nothing is kept";
+
+  struct Case {
+    const char* what;
+    std::function<bool()> ship;
+  } cases[] = {
+      {"another font's atlas under this name", [&] { return Fonts::WriteShippedAtlas(book, 24, shipped, error); }},
+      {"baked at another size", [&] { return Fonts::WriteShippedAtlas(bold, 25, shipped, error); }},
+      {"a pixel changed", [&] { return WriteFileAtomic(shipped, std::string(good).replace(good.size() - 9, 1, "\x5a")); }},
+      {"cut short", [&] { return WriteFileAtomic(shipped, good.substr(0, good.size() / 2)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(kept);
+    ASSERT_TRUE(c.ship()) << error;
+    const auto refused = Font::Load(bold, error, 24);
+    ASSERT_TRUE(refused) << error;
+    EXPECT_EQ(refused->atlasOrigin(), AtlasOrigin::Baked);
+    expectSame(*refused);
+    EXPECT_TRUE(fs::exists(kept)) << "the bake is kept in the data folder";
+    const auto again = Font::Load(bold, error, 24);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->atlasOrigin(), AtlasOrigin::Kept);
+    expectSame(*again);
+  }
+  Resources::SetAssetFolder(previous);
 }
 
 }  // namespace
