@@ -118,5 +118,26 @@ TEST_F(RectTransformTest, NestedRectanglesAndOffsets) {
   ExpectCorners(*half, {270, 417.5f}, {395, 442.5f});
 }
 
+// A rectangle keeps its mapping between reads; every change up its chain still reaches it: a
+// parent moved through its anchors or its Transform, scaled, a new parent, a refit canvas.
+TEST_F(RectTransformTest, AKeptMappingFollowsEveryChangeAboveIt) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* panel = MakeRect(&canvas->gameObject(), "Panel", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 400});
+  RectTransform* dot = MakeRect(&panel->gameObject(), "Dot", {0, 0}, {0, 0}, {0, 0}, {20, 20}, {10, 10});
+  ExpectCorners(*dot, {60, 60}, {65, 65});
+  ExpectCorners(*dot, {60, 60}, {65, 65});
+  panel->SetAnchoredPosition({200, 100});
+  ExpectCorners(*dot, {110, 60}, {115, 65});
+  panel->transform().SetLocalPosition(panel->transform().localPosition() + Vector3{100, 0, 0});
+  ExpectCorners(*dot, {160, 60}, {165, 65});
+  panel->transform().SetLocalScale({2, 2, 1});
+  ExpectCorners(*dot, {170, 70}, {180, 80});
+  dot->transform().SetParent(&canvas->transform(), false);
+  ExpectCorners(*dot, {10, 10}, {15, 15});
+  Screen::SetSize(world, 1080, 1920);
+  UiSystem::Of(world).Layout(1080, 1920);
+  ExpectCorners(*dot, {20, 20}, {30, 30});
+}
+
 }  // namespace
 }  // namespace engine::ui
