@@ -38,9 +38,17 @@ bool LargePagesOnRequest() {
   return text.find("[madvise]") != std::string::npos || text.find("[always]") != std::string::npos;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DISCARENA_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DISCARENA_OWN_ALLOCATOR 1
+#endif
+#endif
+
 // In a process of its own, as it changes how that process allocates.
 TEST(StartHeap, LargeBlocksComeFromTheHeapOnLargePages) {
-#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__) && defined(__GLIBC__) && !defined(DISCARENA_OWN_ALLOCATOR)
   if (!LargePagesOnRequest()) GTEST_SKIP() << "transparent huge pages are off on this machine";
   EXPECT_EXIT(
       {
