@@ -234,7 +234,9 @@ void GameEventSender::SaveStoredEvents(bool compact) {
     if (_storeWarned) engine::Log::Info("[GameEventSender] pending events written again");
     _storeWarned = false;
   } catch (const std::exception& error) {
-    // The events stay in memory; every later change (and the quit) tries again.
+    // The events stay in memory; every later change (and the quit) tries again with a whole
+    // write, not each frame.
+    _storeDirty = true;
     if (!_storeWarned)
       engine::Log::Warning(std::string(error.what()) + "; the pending events are kept in memory");
     _storeWarned = true;
@@ -382,8 +384,9 @@ void GameEventSender::OnApplicationQuit() { StoreForShutdown(); }
 void GameEventSender::StoreForShutdown() {
   if (!_setUp || !_eventStorage) return;
   SaveStoredEvents(true);
-  // Written or not, what the journal holds is flushed to disk before the app may be stopped.
-  if (engine::Persistence::Enabled()) _eventStorage->FlushJournal();
+  // Not folded in (the write failed): what the journal holds is flushed to disk before the app
+  // may be stopped.
+  if (engine::Persistence::Enabled() && _eventStorage->journalRecords() > 0) _eventStorage->FlushJournal();
 }
 
 bool GameEventSender::IsNetworkReachable() {

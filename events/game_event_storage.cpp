@@ -38,7 +38,7 @@ std::uint64_t Hash64(std::string_view bytes) {
     hash ^= hash >> 32;
   }
   std::uint64_t word = 0;
-  std::memcpy(&word, p, left);
+  if (left > 0) std::memcpy(&word, p, left);
   hash = (hash ^ word) * 0xc4ceb9fe1a85ec53ull;
   hash ^= hash >> 29;
   hash *= kMultiplier;

@@ -102,7 +102,25 @@ void PhysicsWorld::GatherTriggers() {
   const bool recheck = recheckStep_ == now;
   const std::uint32_t now32 = std::uint32_t(now);
   btBroadphasePairArray& pairs = sensors_->getOverlappingPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
+  // The walk goes pair -> proxy -> link -> pose, each a likely cache miss: the proxies of pairs a
+  // little ahead, and the links and poses of pairs nearer, are fetched early (a link of a
+  // standalone collider sits right after its pose; for a body's link the extra line is harmless).
+  const int count = pairs.size();
+  constexpr int kProxiesAhead = 16, kLinksAhead = 8;
+  for (int i = 0; i < count; ++i) {
+    if (i + kProxiesAhead < count) {
+      const btBroadphasePair& ahead = pairs[i + kProxiesAhead];
+      __builtin_prefetch(ahead.m_pProxy0);
+      __builtin_prefetch(ahead.m_pProxy1);
+    }
+    if (i + kLinksAhead < count) {
+      const btBroadphasePair& ahead = pairs[i + kLinksAhead];
+      for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1}) {
+        const char* link = static_cast<const char*>(proxy->m_clientObject);
+        __builtin_prefetch(link);
+        __builtin_prefetch(link - offsetof(ColliderImpl, link));
+      }
+    }
     btBroadphasePair& pair = pairs[i];
     const ObjectLink* l0 = SensorLink(pair.m_pProxy0);
     const ObjectLink* l1 = SensorLink(pair.m_pProxy1);
@@ -149,6 +167,31 @@ void PhysicsWorld::GatherTriggers() {
       }
     }
     pair.m_internalInfo1 = reinterpret_cast<void*>(state);
+  }
+}
+
+// The overlaps a dropped sensor pair held are marked found apart (stamp 0): the next gathering
+// ends them, unless the pair is made again by then (a re-placed or resized collider, a body
+// rebuilt) and its fresh test finds them touching, which confirms them without a new enter.
+void PhysicsWorld::SensorPairGone(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+  if (pairs_.size() == 0) return;
+  const Members m0 = MembersOf(*SensorLink(p0)), m1 = MembersOf(*SensorLink(p1));
+  for (int x = 0; x < m0.count; ++x) {
+    for (int y = 0; y < m1.count; ++y) {
+      PairEntry* entry = pairs_.Find(PairKey(m0.items[x]->id, m1.items[y]->id));
+      if (!entry || entry->kind != PairKind::Trigger) continue;
+      entry->stamp = 0;
+      triggersEnded_ = true;
+    }
+  }
+}
+
+void PhysicsWorld::ConfirmTriggerEntries(ColliderImpl& c) {
+  if (c.pairCount == 0) return;
+  for (PairEntry& e : pairs_.entries()) {
+    if (e.kind != PairKind::Trigger || (e.a != c.owner && e.b != c.owner)) continue;
+    e.stamp = 0;
+    triggersEnded_ = true;
   }
 }
 

@@ -185,14 +185,6 @@ void PhysicsWorld::Recheck(ColliderImpl& c) {
   recheckStep_ = steps_;
 }
 
-void PhysicsWorld::SensorPairGone(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
-  // Every sensor pair holds a standalone trigger; the overlaps it kept with the other side are
-  // confirmed by testing all of that trigger's pairs in the next gathering, or they end.
-  for (const ObjectLink* link : {SensorLink(p0), SensorLink(p1)}) {
-    if (link->trigger && link->collider) Recheck(*link->collider);
-  }
-}
-
 bool PhysicsWorld::Ignored(const ColliderImpl& a, const ColliderImpl& b) const {
   if (!a.ignoreCount || !b.ignoreCount) return false;
   return ignored_.count(PairKey(a.id, b.id)) > 0;
@@ -518,6 +510,7 @@ void PhysicsWorld::Unplace(ColliderImpl& c) {
       break;
     case Placement::Child: {
       BodyImpl* body = c.body;
+      ConfirmTriggerEntries(c);  // its sensor pairs now go without it in the body's list
       EraseValue(body->solids, &c);
       c.placement = Placement::None;
       // The compound still points at this shape: rebuild it before the shape can go.

@@ -256,6 +256,8 @@ class PhysicsWorld {
   void SetHost(const World& world) { host_ = &world; }
   // The broadphase of triggers dropped a pair of its proxies.
   void SensorPairGone(btBroadphaseProxy* p0, btBroadphaseProxy* p1);
+  // Its trigger entries end in the next gathering unless it finds them touching again.
+  void ConfirmTriggerEntries(ColliderImpl& c);
 
  private:
   friend struct NearFilter;

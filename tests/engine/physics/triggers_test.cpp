@@ -195,6 +195,25 @@ TEST(Triggers, IgnoringARestingPairEndsItAndLiftingItStartsItAgain) {
                                                           "TriggerEnter:Visitor"}));
 }
 
+// A solid part leaves its body's compound for a body of its own, and that body takes it far
+// away at once: the broadphase never pairs the new body with the zone, yet the zone hears it go.
+TEST(Triggers, APartTakenByANewBodyAndCarriedOffLeavesTheZone) {
+  World world;
+  GameObject* zone = MakeZone(world);
+  auto* zoneLog = zone->GetComponent<ContactLog>();
+  GameObject* carrier = world.CreateGameObject("Carrier");
+  carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject* part = world.CreateGameObject("Part", &carrier->transform());
+  part->transform().SetLocalPosition({0.5f, 0, 0});
+  part->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  world.StepFrames(6, kFrame);
+  ASSERT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Part"}));
+  part->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  part->transform().SetPosition({60, 0, 0});
+  world.StepFrames(6, kFrame);
+  EXPECT_EQ(zoneLog->Changes(), (std::vector<std::string>{"TriggerEnter:Part", "TriggerExit:Part"}));
+}
+
 // A static collider is looked at again only when some watched transform changed since the last
 // look. Each row moves a resting static trigger zone (under two plain parent objects) in another
 // way between steps and checks that the next step sees it where it is now.
