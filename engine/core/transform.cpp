@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -56,33 +57,36 @@ void Transform::Recompute() const {
     lossyScale_ = localScale_;
   } else {
     p->Refresh();
-    float l[16];
-    LocalMatrix(localPosition_, localRotation_, localScale_, l);
-    const float* a = p->world_.m;
-    float* w = world_.m;
-    // Parent times local, summed in the same order as a full 4 x 4 product. Both fourth rows are
-    // 0 0 0 1, so the terms they zero out are left out: adding a zero to a sum that started at
-    // +0 changes no bit, and the fourth row of the product is 0 0 0 1 again.
-    for (int c = 0; c < 3; ++c) {
-      const float l0 = l[c * 4], l1 = l[c * 4 + 1], l2 = l[c * 4 + 2];
-      for (int row = 0; row < 3; ++row) {
-        float sum = 0;
-        sum += a[row] * l0;
-        sum += a[4 + row] * l1;
-        sum += a[8 + row] * l2;
-        w[c * 4 + row] = sum;
+    // Parent times local, each element summed in the same order as a full 4 x 4 product, four
+    // rows at a time. The local matrix's fourth row is 0 0 0 1, so the terms it zeroes are left
+    // out: adding a zero to a sum that started at +0 changes no bit.
+    using Column = float __attribute__((vector_size(16)));
+    Column a[4];
+    std::memcpy(a, p->world_.m, sizeof a);
+    const Quaternion& q = localRotation_;
+    const Vector3& s = localScale_;
+    if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1) {
+      // Only moved (most parts of a body): the local turn and scale are exactly 1s and zeros,
+      // so each of the first three sums is +0 plus one parent element plus zeros.
+      const Column turned[3] = {Column{} + a[0], Column{} + a[1], Column{} + a[2]};
+      std::memcpy(world_.m, turned, sizeof turned);
+      const Vector3& t = localPosition_;
+      Column sum = Column{} + a[0] * t.x;
+      sum += a[1] * t.y;
+      sum += a[2] * t.z;
+      sum += a[3];
+      std::memcpy(world_.m + 12, &sum, sizeof sum);
+    } else {
+      float l[16];
+      LocalMatrix(localPosition_, localRotation_, localScale_, l);
+      for (int c = 0; c < 4; ++c) {
+        Column sum = Column{} + a[0] * l[c * 4];
+        sum += a[1] * l[c * 4 + 1];
+        sum += a[2] * l[c * 4 + 2];
+        if (c == 3) sum += a[3];
+        std::memcpy(world_.m + c * 4, &sum, sizeof sum);
       }
-      w[c * 4 + 3] = 0;
     }
-    for (int row = 0; row < 3; ++row) {
-      float sum = 0;
-      sum += a[row] * l[12];
-      sum += a[4 + row] * l[13];
-      sum += a[8 + row] * l[14];
-      sum += a[12 + row];
-      w[12 + row] = sum;
-    }
-    w[15] = 1;
     lossyScale_ = Vector3::Scale(p->lossyScale_, localScale_);
   }
   stale_ = false;

@@ -102,9 +102,22 @@ bool NavSystem::FindNearest(Vector3 position, float maxDistance, int areaMask, s
   } nearest;
   nearest.query = query_;
   nav::ToDetour(position, nearest.center);
-  nearest.best = maxDistance * maxDistance;
-  float extents[3] = {maxDistance, maxDistance, maxDistance};
-  query_->queryPolygons(nearest.center, extents, &filter, &nearest);
+  auto search = [&](float reach) {
+    nearest.best = maxDistance * maxDistance;
+    nearest.ref = 0;
+    float extents[3] = {reach, reach, reach};
+    query_->queryPolygons(nearest.center, extents, &filter, &nearest);
+  };
+  // Most points lie on or next to the mesh: a small box first. Every polygon it leaves out is
+  // wholly outside that box, so a point found well inside it is the answer of the full search;
+  // otherwise the full search runs as if the small one had not.
+  constexpr float kNearReach = 1.0f;
+  if (maxDistance > kNearReach) {
+    search(kNearReach);
+    if (!nearest.ref || !(nearest.best < 0.81f * kNearReach * kNearReach)) search(maxDistance);
+  } else {
+    search(maxDistance);
+  }
   if (!nearest.ref) return false;
   polygon = nearest.ref;
   point = nav::FromDetour(nearest.point);

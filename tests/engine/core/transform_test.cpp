@@ -67,7 +67,7 @@ TEST(Transform, KeptWorldPoseFollowsEveryChangeAbove) {
 }
 
 // The kept matrix is the parent's matrix times the local one, bit for bit the sums of a full
-// 4 x 4 product, down a chain of turned, mirrored and unevenly scaled parents.
+// 4 x 4 product, down a chain of turned, mirrored, unevenly scaled and only moved parents.
 TEST(Transform, WorldMatrixIsTheFullProductOfTheChainBitForBit) {
   World world;
   std::mt19937 engine(7);
@@ -81,9 +81,14 @@ TEST(Transform, WorldMatrixIsTheFullProductOfTheChainBitForBit) {
       Transform& t = world.CreateGameObject("t", parent)->transform();
       Transform& alone = world.CreateGameObject("alone")->transform();  // its matrix is the local one
       const Vector3 position{rng.Range(-40.0f, 40.0f), rng.Range(-0.5f, 3.0f), depth == 2 ? -0.0f : rng.Range(-40.0f, 40.0f)};
-      const Quaternion rotation = Quaternion::Euler(rng.Range(-180.0f, 180.0f), rng.Range(-180.0f, 180.0f),
-                                                    depth == 1 ? 0.0f : rng.Range(-180.0f, 180.0f));
-      const Vector3 scale{depth == 3 ? -1.0f : rng.Range(0.2f, 2.5f), rng.Range(0.2f, 2.5f), depth == 4 ? 0.0f : 1.0f};
+      // Some parts are only moved, with no turn or scale of their own (most parts of a body).
+      const bool onlyMoved = depth == 1 || (round % 3 == 0 && depth > 0);
+      const Quaternion rotation = onlyMoved ? Quaternion::identity()
+                                            : Quaternion::Euler(rng.Range(-180.0f, 180.0f), rng.Range(-180.0f, 180.0f),
+                                                                depth == 2 ? 0.0f : rng.Range(-180.0f, 180.0f));
+      const Vector3 scale = onlyMoved ? Vector3::one()
+                                      : Vector3{depth == 3 ? -1.0f : rng.Range(0.2f, 2.5f), rng.Range(0.2f, 2.5f),
+                                                depth == 4 ? 0.0f : 1.0f};
       for (Transform* each : {&t, &alone}) {
         each->SetLocalPosition(position);
         each->SetLocalRotation(rotation);

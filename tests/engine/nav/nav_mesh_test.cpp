@@ -74,6 +74,28 @@ TEST_F(NavMeshQueries, SamplePositionFindsTheNearestPointWithinTheRadius) {
   }
 }
 
+// A wide search finds the same point, bit for bit, as a search just wide enough to reach it:
+// on the floor, over it, beside its edges and the block, and up to the edge of reach.
+TEST_F(NavMeshQueries, SamplePositionAgreesWhateverTheRadius) {
+  int hits = 0;
+  for (float x = -14; x <= 14; x += 0.7f)
+    for (float z = -14; z <= 14; z += 1.3f)
+      for (float y : {0.0f, 0.45f, 2.5f}) {
+        const Vector3 query{x, y, z};
+        NavMeshHit wide;
+        if (!NavMesh::SamplePosition(query, wide, 5, NavMesh::AllAreas)) continue;
+        ++hits;
+        for (float reach : {wide.distance + 0.01f, wide.distance * 1.2f + 0.05f, 3.0f}) {
+          if (reach > 5 || reach <= wide.distance) continue;
+          NavMeshHit narrow;
+          ASSERT_TRUE(NavMesh::SamplePosition(query, narrow, reach, NavMesh::AllAreas)) << query << " within " << reach;
+          EXPECT_EQ(narrow.position, wide.position) << query << " within " << reach;
+          EXPECT_EQ(narrow.distance, wide.distance) << query << " within " << reach;
+        }
+      }
+  EXPECT_GT(hits, 500);
+}
+
 TEST_F(NavMeshQueries, CalculatePathGoesAroundTheBlock) {
   NavMeshPath path;
   ASSERT_TRUE(NavMesh::CalculatePath({6, 0, 2}, {6, 0, 9.5f}, NavMesh::AllAreas, path));
