@@ -68,6 +68,14 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
 
+ protected:
+  // Class families that GameObject::GetComponent recognises by a bit instead of a dynamic_cast.
+  // A class that claims one declares `using ComponentFamilyClass = ItsOwnName;` and
+  // `static constexpr unsigned char kComponentFamily = <its bit>;` and joins the family in its
+  // constructor, so the bit is set on it and on everything derived from it.
+  enum FamilyBit : unsigned char { RectTransformFamily = 1, GraphicFamily = 2, CanvasFamily = 4 };
+  void JoinFamily(unsigned char bit) { families_ |= bit; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -83,6 +91,7 @@ class Component : public Object {
   bool destroying_ = false;
   bool startQueued_ = false;
   unsigned char phases_ = 0;  // bit per Phase the class overrides, and TriggerStayFlag
+  unsigned char families_ = 0;  // FamilyBit of each family the object belongs to
   int slots_[PhaseCount] = {-1, -1, -1};
   std::vector<std::shared_ptr<RoutineControl>> routines_;
 };

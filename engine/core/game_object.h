@@ -100,6 +100,20 @@ class GameObject : public Object {
     return nullptr;
   }
 
+  // The component as a T, or null. A class with a family bit (see Component) is told by the bit;
+  // a component of exactly the asked class needs no search of its class hierarchy either.
+  template <class T>
+  static T* As(Component* component) {
+    if constexpr (HasOwnFamily<T>()) {
+      return (component->families_ & T::kComponentFamily) ? static_cast<T*>(component) : nullptr;
+    } else {
+      if constexpr (std::is_base_of_v<Component, T>) {
+        if (typeid(*component) == typeid(T)) return static_cast<T*>(component);
+      }
+      return dynamic_cast<T*>(component);
+    }
+  }
+
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // True when a component of this object overrides OnTriggerStay (physics skips stay events otherwise).
   bool hearsTriggerStay() const { return triggerStayListeners_ > 0; }
@@ -107,15 +121,14 @@ class GameObject : public Object {
   GameObject* parent() const { return parent_; }
 
  private:
-  // The component as a T, or null. A component of exactly that class needs no search of its
-  // class hierarchy, which is most lookups (a RectTransform asked for as one).
+  // True when T itself (not only a base of it) claims a family bit.
   template <class T>
-  static T* Cast(Component* component) {
-    if constexpr (std::is_base_of_v<Component, T>) {
-      if (typeid(*component) == typeid(T)) return static_cast<T*>(component);
-    }
-    return dynamic_cast<T*>(component);
+  static constexpr bool HasOwnFamily() {
+    if constexpr (requires { typename T::ComponentFamilyClass; }) return std::is_same_v<typename T::ComponentFamilyClass, T>;
+    else return false;
   }
+  template <class T>
+  static T* Cast(Component* component) { return As<T>(component); }
   friend class Transform;
   friend class World;
   friend class Scene;

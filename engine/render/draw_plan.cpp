@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -11,6 +12,34 @@ namespace engine {
 
 namespace {
 using BatchKey = std::tuple<int, std::uint32_t, int, TextureId, float, float, float, float>;
+
+BatchKey KeyOf(const DrawItem& item) {
+  return {int(item.shader), item.mesh->id(), item.submesh, item.baseMap, item.textureScale.x,
+          item.textureScale.y, item.textureOffset.x, item.textureOffset.y};
+}
+
+// Equal keys hash alike: the texture placement is left out, it rarely tells batches apart.
+std::size_t HashOf(const DrawItem& item) {
+  std::size_t h = std::size_t(item.shader);
+  for (std::size_t part : {std::size_t(item.mesh->id()), std::size_t(item.submesh), std::size_t(item.baseMap)})
+    h = (h ^ part) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+// A stable sort that allocates nothing for the short lists a frame mostly has.
+template <class Less>
+void StableSort(std::vector<int>& list, Less less) {
+  if (list.size() > 48) {
+    std::stable_sort(list.begin(), list.end(), less);
+    return;
+  }
+  for (size_t i = 1; i < list.size(); ++i) {
+    const int value = list[i];
+    size_t j = i;
+    for (; j > 0 && less(value, list[j - 1]); --j) list[j] = list[j - 1];
+    list[j] = value;
+  }
+}
 
 bool Blended(ShaderKind shader) { return shader == ShaderKind::Transparent || shader == ShaderKind::Sprite; }
 
@@ -51,6 +80,8 @@ Box BoxOf(const UiQuad& q) {
   return box;
 }
 
+Box BoxAt(const std::array<float, 4>& b) { return {b[0], b[1], b[2], b[3]}; }
+
 bool SameClip(const UiQuad& a, const UiQuad& b) {
   if (a.clip != b.clip) return false;
   if (!a.clip) return true;
@@ -61,46 +92,85 @@ bool SameClip(const UiQuad& a, const UiQuad& b) {
 
 DrawPlan PlanFrame(const FramePacket& packet) {
   DrawPlan plan;
-  // Ordered keys keep the plan the same from frame to frame; within a key, items keep their order.
-  std::map<BatchKey, InstanceBatch> batches;
-  for (int i = 0; i < int(packet.draws.size()); ++i) {
-    const DrawItem& item = packet.draws[size_t(i)];
+  PlanFrame(packet, plan);
+  return plan;
+}
+
+void PlanFrame(const FramePacket& packet, DrawPlan& plan) {
+  DrawPlan::Scratch& s = plan.scratch;
+  const size_t drawCount = packet.draws.size();
+
+  // Batches by key, found through a small hash table; a batch's items stay in packet order.
+  size_t tableSize = 16;
+  while (tableSize < drawCount * 2) tableSize <<= 1;
+  s.slots.assign(tableSize, -1);
+  size_t batchCount = 0;
+  for (size_t i = 0; i < drawCount; ++i) {
+    const DrawItem& item = packet.draws[i];
     if (!item.mesh || item.submesh < 0 || item.submesh >= item.mesh->subMeshCount()) continue;
     if (item.mesh->subMeshes()[size_t(item.submesh)].indexCount == 0) continue;
-    const BatchKey key{int(item.shader), item.mesh->id(), item.submesh, item.baseMap, item.textureScale.x,
-                       item.textureScale.y, item.textureOffset.x, item.textureOffset.y};
-    auto [it, added] = batches.try_emplace(key);
-    if (added) {
-      it->second.mesh = item.mesh.get();
-      it->second.submesh = item.submesh;
-      it->second.shader = item.shader;
-      it->second.texture = item.baseMap;
-      it->second.textureScale = item.textureScale;
-      it->second.textureOffset = item.textureOffset;
+    const BatchKey key = KeyOf(item);
+    size_t slot = HashOf(item) & (tableSize - 1);
+    while (s.slots[slot] >= 0 && !(KeyOf(packet.draws[size_t(s.pool[size_t(s.slots[slot])].items.front())]) == key))
+      slot = (slot + 1) & (tableSize - 1);
+    if (s.slots[slot] < 0) {
+      s.slots[slot] = int(batchCount);
+      if (s.pool.size() <= batchCount) s.pool.emplace_back();
+      InstanceBatch& batch = s.pool[batchCount++];
+      batch.mesh = item.mesh.get();
+      batch.submesh = item.submesh;
+      batch.shader = item.shader;
+      batch.texture = item.baseMap;
+      batch.textureScale = item.textureScale;
+      batch.textureOffset = item.textureOffset;
+      batch.items.clear();
     }
-    it->second.items.push_back(i);
+    s.pool[size_t(s.slots[slot])].items.push_back(int(i));
   }
-  for (auto& [key, batch] : batches) (Blended(batch.shader) ? plan.transparent : plan.opaque).push_back(std::move(batch));
+  // In key order, so the plan stays the same from frame to frame.
+  s.keys.resize(batchCount);
+  s.order.resize(batchCount);
+  for (size_t b = 0; b < batchCount; ++b) {
+    s.keys[b] = KeyOf(packet.draws[size_t(s.pool[b].items.front())]);
+    s.order[b] = int(b);
+  }
+  StableSort(s.order, [&](int a, int b) { return s.keys[size_t(a)] < s.keys[size_t(b)]; });
+  size_t opaqueCount = 0, transparentCount = 0;
+  for (int b : s.order) {
+    InstanceBatch& batch = s.pool[size_t(b)];
+    const bool blended = Blended(batch.shader);
+    std::vector<InstanceBatch>& list = blended ? plan.transparent : plan.opaque;
+    const size_t at = blended ? transparentCount++ : opaqueCount++;
+    if (list.size() <= at) list.emplace_back();
+    std::swap(list[at], batch);
+  }
+  plan.opaque.resize(opaqueCount);
+  plan.transparent.resize(transparentCount);
+
   // Opaque batches nearest first, and the items of each nearest first: with the depth test, what
   // lies behind is then rejected before it is shaded. The first camera's view decides.
   if (!packet.cameras.empty() && !plan.opaque.empty()) {
     const Matrix4& view = packet.cameras.front().view;
-    std::vector<float> depth(packet.draws.size());
-    std::vector<float> nearest;
-    nearest.reserve(plan.opaque.size());
-    for (InstanceBatch& batch : plan.opaque) {
-      for (int index : batch.items) depth[size_t(index)] = FarDepth(packet.draws[size_t(index)], view);
-      std::stable_sort(batch.items.begin(), batch.items.end(),
-                       [&](int a, int b) { return depth[size_t(a)] < depth[size_t(b)]; });
-      nearest.push_back(depth[size_t(batch.items.front())]);
+    s.nearest.resize(opaqueCount);
+    for (size_t b = 0; b < opaqueCount; ++b) {
+      InstanceBatch& batch = plan.opaque[b];
+      // By depth, then by packet order: the same as a stable sort by depth.
+      s.byDepth.clear();
+      for (int index : batch.items) {
+        const float depth = FarDepth(packet.draws[size_t(index)], view);
+        // A broken placement sorts last rather than confusing the order of the rest.
+        s.byDepth.emplace_back(std::isnan(depth) ? std::numeric_limits<float>::infinity() : depth, index);
+      }
+      std::sort(s.byDepth.begin(), s.byDepth.end());
+      for (size_t k = 0; k < s.byDepth.size(); ++k) batch.items[k] = s.byDepth[k].second;
+      s.nearest[b] = s.byDepth.front().first;
     }
-    std::vector<int> order(plan.opaque.size());
-    for (int i = 0; i < int(order.size()); ++i) order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return nearest[size_t(a)] < nearest[size_t(b)]; });
-    std::vector<InstanceBatch> sorted;
-    sorted.reserve(order.size());
-    for (int i : order) sorted.push_back(std::move(plan.opaque[size_t(i)]));
-    plan.opaque = std::move(sorted);
+    s.order.resize(opaqueCount);
+    for (size_t b = 0; b < opaqueCount; ++b) s.order[b] = int(b);
+    StableSort(s.order, [&](int a, int b) { return s.nearest[size_t(a)] < s.nearest[size_t(b)]; });
+    // Through the pool, by swaps, so every batch keeps its storage.
+    for (size_t b = 0; b < opaqueCount; ++b) std::swap(s.pool[b], plan.opaque[size_t(s.order[b])]);
+    for (size_t b = 0; b < opaqueCount; ++b) std::swap(plan.opaque[b], s.pool[b]);
   }
 
   std::map<std::pair<TextureId, bool>, ParticleRun> runs;
@@ -111,6 +181,7 @@ DrawPlan PlanFrame(const FramePacket& packet) {
     run.additive = quad.additive;
     run.items.push_back(i);
   }
+  plan.particles.clear();
   for (auto& [key, run] : runs) plan.particles.push_back(std::move(run));
 
   plan.shadows = !packet.shadows.empty();
@@ -118,55 +189,70 @@ DrawPlan PlanFrame(const FramePacket& packet) {
 
   // Quads that change no pixel are left out: a full-screen catcher of touches costs a blended
   // pass over the whole screen for nothing.
-  plan.uiOrder.reserve(packet.uiQuads.size());
+  std::vector<int>& sorted = s.sortedUi;
+  sorted.clear();
   for (int i = 0; i < int(packet.uiQuads.size()); ++i)
-    if (!DrawsNothing(packet.uiQuads[size_t(i)])) plan.uiOrder.push_back(i);
-  std::stable_sort(plan.uiOrder.begin(), plan.uiOrder.end(), [&](int a, int b) {
+    if (!DrawsNothing(packet.uiQuads[size_t(i)])) sorted.push_back(i);
+  const auto bySortOrder = [&](int a, int b) {
     return packet.uiQuads[size_t(a)].sortOrder < packet.uiQuads[size_t(b)].sortOrder;
-  });
+  };
+  if (!std::is_sorted(sorted.begin(), sorted.end(), bySortOrder)) std::stable_sort(sorted.begin(), sorted.end(), bySortOrder);
   // A quad joins the latest run it fits (same clip, and its texture or none) unless a quad drawn
   // after that run overlaps it: quads that do not overlap may trade places without changing a
   // pixel, so the glyphs, icons and panels of a HUD draw in a few runs instead of one per change.
-  struct Building {
-    UiRun run;
-    const UiQuad* clipOf = nullptr;
-    std::vector<int> quads;  // packet.uiQuads indices
-    std::vector<Box> boxes;
-  };
-  std::vector<Building> building;
-  for (int index : plan.uiOrder) {
+  // Each run keeps the union of its boxes, which settles most overlap questions at once.
+  s.runs.clear();
+  s.runClip.clear();
+  s.runHead.clear();
+  s.runBounds.clear();
+  s.boxes.clear();
+  s.boxNext.clear();
+  s.runOf.clear();
+  for (int index : sorted) {
     const UiQuad& quad = packet.uiQuads[size_t(index)];
     const Box box = BoxOf(quad);
-    Building* target = nullptr;
-    for (size_t r = building.size(); r-- > 0;) {
-      Building& candidate = building[r];
+    int target = -1;
+    for (size_t r = s.runs.size(); r-- > 0;) {
       // Untextured quads draw with any texture bound (the shader ignores it for them).
-      const bool textureFits =
-          candidate.run.texture == quad.texture || quad.texture == 0 || candidate.run.texture == 0;
-      if (textureFits && SameClip(*candidate.clipOf, quad)) {
-        target = &candidate;
+      const bool textureFits = s.runs[r].texture == quad.texture || quad.texture == 0 || s.runs[r].texture == 0;
+      if (textureFits && SameClip(*s.runClip[r], quad)) {
+        target = int(r);
         break;
       }
-      if (std::any_of(candidate.boxes.begin(), candidate.boxes.end(), [&](const Box& b) { return b.Overlaps(box); }))
-        break;
+      if (!BoxAt(s.runBounds[r]).Overlaps(box)) continue;
+      bool overlaps = false;
+      for (int b = s.runHead[r]; b >= 0 && !overlaps; b = s.boxNext[size_t(b)]) overlaps = BoxAt(s.boxes[size_t(b)]).Overlaps(box);
+      if (overlaps) break;
     }
-    if (!target) {
-      target = &building.emplace_back();
-      target->run = {quad.texture, quad.clip, quad.clipRect, 0, 0};
-      target->clipOf = &quad;
+    if (target < 0) {
+      target = int(s.runs.size());
+      s.runs.push_back({quad.texture, quad.clip, quad.clipRect, 0, 0});
+      s.runClip.push_back(&quad);
+      s.runHead.push_back(-1);
+      s.runBounds.push_back({box.minX, box.minY, box.maxX, box.maxY});
+    } else {
+      std::array<float, 4>& u = s.runBounds[size_t(target)];
+      u = {std::min(u[0], box.minX), std::min(u[1], box.minY), std::max(u[2], box.maxX), std::max(u[3], box.maxY)};
     }
-    if (target->run.texture == 0) target->run.texture = quad.texture;
-    target->quads.push_back(index);
-    target->boxes.push_back(box);
+    UiRun& run = s.runs[size_t(target)];
+    if (run.texture == 0) run.texture = quad.texture;
+    ++run.count;
+    s.boxNext.push_back(s.runHead[size_t(target)]);
+    s.runHead[size_t(target)] = int(s.boxes.size());
+    s.boxes.push_back({box.minX, box.minY, box.maxX, box.maxY});
+    s.runOf.push_back(target);
   }
-  plan.uiOrder.clear();
-  for (Building& b : building) {
-    b.run.first = int(plan.uiOrder.size());
-    b.run.count = int(b.quads.size());
-    plan.uiOrder.insert(plan.uiOrder.end(), b.quads.begin(), b.quads.end());
-    plan.uiRuns.push_back(b.run);
+  // Run by run, each run's quads in the order they came.
+  s.runFirst.resize(s.runs.size());
+  int first = 0;
+  for (size_t r = 0; r < s.runs.size(); ++r) {
+    s.runs[r].first = first;
+    s.runFirst[r] = first;
+    first += s.runs[r].count;
   }
-  return plan;
+  plan.uiOrder.resize(sorted.size());
+  for (size_t at = 0; at < sorted.size(); ++at) plan.uiOrder[size_t(s.runFirst[size_t(s.runOf[at])]++)] = sorted[at];
+  plan.uiRuns.assign(s.runs.begin(), s.runs.end());
 }
 
 }  // namespace engine

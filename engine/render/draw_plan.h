@@ -5,6 +5,9 @@
 // and a quad joins an earlier run of its texture when nothing drawn in between overlaps it.
 // Both backends follow the same plan, so the null backend counts what the GLES3 backend draws.
 
+#include <array>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/render/frame_packet.h"
@@ -50,8 +53,29 @@ struct DrawPlan {
   }
   // Calls of the whole frame: the scene once per camera, then the UI once.
   int drawCalls(int cameraCount) const { return sceneCalls() * cameraCount + int(uiRuns.size()); }
+
+  // Working storage of the planning, kept with the plan so that planning every frame into the
+  // same plan allocates nothing once the sizes have settled.
+  struct Scratch {
+    std::vector<int> batchOf;          // per draw item: its batch, or -1
+    std::vector<int> slots;            // open-addressed table of batch indices by key hash
+    std::vector<InstanceBatch> pool;   // batches as found, before they are split and ordered
+    std::vector<int> counts, order;
+    std::vector<std::tuple<int, std::uint32_t, int, TextureId, float, float, float, float>> keys;  // per batch
+    std::vector<std::pair<float, int>> byDepth;
+    std::vector<float> nearest;
+    std::vector<int> runOf, runHead, runFirst;
+    std::vector<UiRun> runs;
+    std::vector<const UiQuad*> runClip;
+    std::vector<std::array<float, 4>> boxes;      // minX, minY, maxX, maxY per placed quad
+    std::vector<int> boxNext;                     // the previous box of the same run, or -1
+    std::vector<std::array<float, 4>> runBounds;  // union of each run's boxes
+    std::vector<int> sortedUi;
+  } scratch;
 };
 
+// Plans a frame into `plan`, reusing its storage.
+void PlanFrame(const FramePacket& packet, DrawPlan& plan);
 DrawPlan PlanFrame(const FramePacket& packet);
 
 }  // namespace engine

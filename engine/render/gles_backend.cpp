@@ -25,6 +25,7 @@ struct GlesBackend::Impl {
   int lastWidth = 0, lastHeight = 0;
   std::vector<float> scratch;
   std::vector<bool> glossy;  // per batch of the list being drawn: any item has a highlight
+  DrawPlan plan;             // planned again every frame, in the same storage
 
   void Setup();
   void Release();
@@ -347,7 +348,8 @@ RenderStats GlesBackend::Draw(const FramePacket& packet) {
   if (!d.ready) d.Setup();
   ++d.frame;
   RenderStats stats;
-  const DrawPlan plan = PlanFrame(packet);
+  PlanFrame(packet, d.plan);
+  const DrawPlan& plan = d.plan;
   glViewport(0, 0, packet.width, packet.height);
   // The first camera's own clear does it when it covers the whole drawable.
   const CameraView* first = packet.cameras.empty() ? nullptr : &packet.cameras.front();

@@ -10,12 +10,11 @@ void MeshRenderer::Gather(FramePacket& packet, const Matrix4& model) {
   const int count = std::min(mesh_->subMeshCount(), int(slots.size()));
   for (int i = 0; i < count; ++i) {
     if (!slots[size_t(i)]) continue;
-    DrawItem item;
+    DrawItem& item = packet.draws.emplace_back();
     item.mesh = mesh_;
     item.submesh = i;
     item.model = model;
     ApplyMaterial(item, *slots[size_t(i)], packet);
-    packet.draws.push_back(std::move(item));
   }
 }
 

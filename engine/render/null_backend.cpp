@@ -6,7 +6,8 @@
 namespace engine {
 
 RenderStats NullBackend::Draw(const FramePacket& packet) {
-  const DrawPlan plan = PlanFrame(packet);
+  PlanFrame(packet, plan_);
+  const DrawPlan& plan = plan_;
   RenderStats stats;
   const int cameras = int(packet.cameras.size());
   stats.drawCalls = plan.drawCalls(cameras);

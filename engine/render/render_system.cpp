@@ -39,19 +39,56 @@ void RenderSystem::RemoveOverlay(int handle) {
 }
 
 void RenderSystem::Add(Renderer* renderer) {
-  if (gathering_) RemoveFrom(leaving_, renderer);
-  AddOnce(renderers_, renderer);
+  if (renderer->listSlot_ >= 0) {
+    // Removed earlier in this pass and back again: it stays where it stands.
+    if (renderer->leaving_) {
+      renderer->leaving_ = false;
+      RemoveFrom(leaving_, renderer);
+    }
+    return;
+  }
+  renderer->listSlot_ = int(renderers_.size());
+  renderers_.push_back(renderer);
 }
 
 void RenderSystem::Remove(Renderer* renderer) {
-  // While gathering the list stays as it is; the renderer is skipped (it is no longer active)
-  // and leaves once the pass is over.
+  if (renderer->listSlot_ < 0) return;
+  // While gathering the list stays as it is; the renderer is skipped and leaves once the pass
+  // is over.
   if (gathering_) {
-    AddOnce(leaving_, renderer);
+    if (!renderer->leaving_) {
+      renderer->leaving_ = true;
+      leaving_.push_back(renderer);
+    }
     return;
   }
-  RemoveFrom(renderers_, renderer);
+  Unlist(renderer);
 }
+
+void RenderSystem::Forget(Renderer* renderer) {
+  if (renderer->leaving_) RemoveFrom(leaving_, renderer);
+  if (renderer->listSlot_ >= 0) Unlist(renderer);
+}
+
+void RenderSystem::Unlist(Renderer* renderer) {
+  renderers_[size_t(renderer->listSlot_)] = nullptr;
+  renderer->listSlot_ = -1;
+  renderer->leaving_ = false;
+  holes_ = true;
+}
+
+void RenderSystem::Compact() {
+  if (!holes_ || gathering_) return;
+  size_t kept = 0;
+  for (Renderer* renderer : renderers_) {
+    if (!renderer) continue;
+    renderer->listSlot_ = int(kept);
+    renderers_[kept++] = renderer;
+  }
+  renderers_.resize(kept);
+  holes_ = false;
+}
+
 void RenderSystem::Add(Camera* camera) { AddOnce(cameras_, camera); }
 void RenderSystem::Remove(Camera* camera) { RemoveFrom(cameras_, camera); }
 void RenderSystem::Add(Light* light) { AddOnce(lights_, light); }
@@ -76,7 +113,7 @@ void SamplePose(Renderer::Pose& previous, Renderer::Pose& current, int& samples,
 
 void RenderSystem::FixedStep(float) {
   for (Renderer* renderer : renderers_)
-    if (renderer->interpolate_)
+    if (renderer && renderer->interpolate_)
       SamplePose(renderer->previous_, renderer->current_, renderer->poseSamples_, renderer->transform());
 }
 
@@ -87,14 +124,17 @@ void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
     explicit Pass(RenderSystem& s) : system(s) { system.gathering_ = true; }
     ~Pass() {
       system.gathering_ = false;
-      for (Renderer* renderer : system.leaving_) RemoveFrom(system.renderers_, renderer);
+      for (Renderer* renderer : system.leaving_) system.Unlist(renderer);
       system.leaving_.clear();
     }
-  } pass(*this);
+  };
+  Compact();
+  Pass pass(*this);
+  // Registered renderers are the active and enabled ones: each leaves the list in OnDisable.
   const size_t count = renderers_.size();
   for (size_t i = 0; i < count; ++i) {
     Renderer* renderer = renderers_[i];
-    if (!renderer->isActiveAndEnabled()) continue;
+    if (!renderer || renderer->leaving_) continue;
     const Transform& t = renderer->transform();
     Matrix4 model;
     Vector3 drawnPosition;

@@ -62,13 +62,25 @@ class RenderSystem : public WorldSystem {
   void Add(Light* light);
   void Remove(Light* light);
   const std::vector<Camera*>& cameras() const { return cameras_; }
-  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  // Registered renderers, in the order they were added.
+  const std::vector<Renderer*>& renderers() {
+    Compact();
+    return renderers_;
+  }
+  // Takes a renderer off the list at once, also during a pass (one that is being freed).
+  void Forget(Renderer* renderer);
 
  private:
   void GatherRenderers(FramePacket& packet, float alpha);
+  void Unlist(Renderer* renderer);
+  // Closes the gaps that removals leave, keeping the order.
+  void Compact();
 
   std::unique_ptr<RenderBackend> backend_;
+  // Each renderer knows its slot, so removal is one write; a removal leaves a null until the
+  // next Compact.
   std::vector<Renderer*> renderers_;
+  bool holes_ = false;
   std::vector<Renderer*> leaving_;  // removed while gathering
   bool gathering_ = false;
   std::vector<Camera*> cameras_;

@@ -51,6 +51,12 @@ std::vector<std::shared_ptr<Material>>& Renderer::materials() {
   return materials_;
 }
 
+Renderer::~Renderer() {
+  // Freed while still registered (without OnDisable): leave the list rather than dangle in it.
+  if (listSlot_ >= 0)
+    if (auto* system = world().GetSystem<RenderSystem>()) system->Forget(this);
+}
+
 void Renderer::OnEnable() {
   poseSamples_ = 0;
   RenderSystem::Of(world()).Add(this);

@@ -53,6 +53,8 @@ class Renderer : public Component {
   // Adds what this renderer draws to the packet, placed by `model`. Called while gathering.
   virtual void Gather(FramePacket& packet, const Matrix4& model) = 0;
 
+  ~Renderer() override;
+
   // Register with the world's render system; a subclass that overrides them calls these.
   void OnEnable() override;
   void OnDisable() override;
@@ -78,6 +80,10 @@ class Renderer : public Component {
   // Poses after the last two physics steps, sampled by the render system.
   Pose previous_, current_;
   int poseSamples_ = 0;
+  // Place in the render system's list while registered, else -1; `leaving_` while it was
+  // removed during a gathering pass and still stands in the list until the pass ends.
+  int listSlot_ = -1;
+  bool leaving_ = false;
 };
 
 }  // namespace engine

@@ -36,9 +36,10 @@ void Canvas::FitScreen(int width, int height) {
   if (!isRootCanvas()) return;
   const Vector2 screen{float(std::max(width, 1)), float(std::max(height, 1))};
   scale_ = scaleMode_ == CanvasScaleMode::ScaleWithScreenSize ? ScaleForScreen(screen, reference_, match_) : constantScale_;
+  // Set only when different: a write marks the whole UI tree's world placement stale.
   Transform& t = transform();
-  t.SetLocalRotation(Quaternion::identity());
-  t.SetLocalScale({scale_, scale_, 1});
+  if (!(t.localRotation() == Quaternion::identity())) t.SetLocalRotation(Quaternion::identity());
+  if (!(t.localScale() == Vector3{scale_, scale_, 1})) t.SetLocalScale({scale_, scale_, 1});
   RectTransform& rect = rectTransform();
   rect.Set({0, 0}, {0, 0}, {0.5f, 0.5f}, screen * 0.5f, screen / scale_);
 }

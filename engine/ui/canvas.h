@@ -19,6 +19,10 @@ enum class CanvasScaleMode {
 
 class Canvas : public Component {
  public:
+  using ComponentFamilyClass = Canvas;
+  static constexpr unsigned char kComponentFamily = CanvasFamily;
+  Canvas() { JoinFamily(kComponentFamily); }
+
   static constexpr Vector2 kReferenceResolution{1080, 1920};
 
   CanvasScaleMode scaleMode() const { return scaleMode_; }

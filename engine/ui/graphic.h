@@ -13,6 +13,10 @@ class Canvas;
 
 class Graphic : public Component {
  public:
+  using ComponentFamilyClass = Graphic;
+  static constexpr unsigned char kComponentFamily = GraphicFamily;
+  Graphic() { JoinFamily(kComponentFamily); }
+
   Color color() const { return color_; }
   void SetColor(Color color) { color_ = color; }
   // Whether pointers stop at this graphic (it can be the topmost element under a pointer).

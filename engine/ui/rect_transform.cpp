@@ -27,8 +27,15 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
+  const RectTransform* parent = parentRect();
+  if (!parent) return RectUnder(nullptr);
+  const Rect area = parent->rect();
+  return RectUnder(&area);
+}
+
+Rect RectTransform::RectUnder(const Rect* parentArea) const {
   Vector2 size = sizeDelta_;
-  if (const RectTransform* parent = parentRect()) size += Mul(parent->rect().size(), anchorMax_ - anchorMin_);
+  if (parentArea) size += Mul(parentArea->size(), anchorMax_ - anchorMin_);
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -36,6 +43,12 @@ Vector2 RectTransform::AnchorReference() const {
   const RectTransform* parent = parentRect();
   if (!parent) return {0, 0};
   const Rect area = parent->rect();
+  return AnchorReferenceUnder(&area);
+}
+
+Vector2 RectTransform::AnchorReferenceUnder(const Rect* parentArea) const {
+  if (!parentArea) return {0, 0};
+  const Rect& area = *parentArea;
   const Vector2 at = anchorMin_ + Mul(anchorMax_ - anchorMin_, pivot_);
   return {area.x + area.width * at.x, area.y + area.height * at.y};
 }
@@ -51,9 +64,24 @@ void RectTransform::Adopt() const {
   synced_ = true;
 }
 
+void RectTransform::AdoptUnder(const Rect* parentArea) const {
+  const Vector2 local = XY(transform().localPosition());
+  if (synced_ && local == written_) return;
+  if (synced_ || local != Vector2{0, 0}) anchoredPosition_ = local - AnchorReferenceUnder(parentArea);
+  written_ = local;
+  synced_ = true;
+}
+
 void RectTransform::Apply() const {
-  Adopt();
-  const Vector2 wanted = AnchorReference() + anchoredPosition_;
+  const RectTransform* parent = parentRect();
+  if (!parent) return ApplyUnder(nullptr);
+  const Rect area = parent->rect();
+  ApplyUnder(&area);
+}
+
+void RectTransform::ApplyUnder(const Rect* parentArea) const {
+  AdoptUnder(parentArea);
+  const Vector2 wanted = AnchorReferenceUnder(parentArea) + anchoredPosition_;
   if (wanted == written_) return;
   Transform& t = transform();
   t.SetLocalPosition({wanted.x, wanted.y, t.localPosition().z});
@@ -138,17 +166,38 @@ void RectTransform::Set(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vec
 }
 
 Affine2D RectTransform::worldMapping() const {
-  // Placements up the chain first, so the Transform reads current values all the way up.
-  std::vector<const RectTransform*> chain;
-  for (const RectTransform* at = this; at; at = at->parentRect()) chain.push_back(at);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Apply();
+  // Placements down the chain first, so the Transform reads current values all the way up; each
+  // level's rectangle is worked out once, from its parent's.
+  constexpr size_t kKept = 24;
+  const RectTransform* kept[kKept];
+  std::vector<const RectTransform*> deeper;
+  size_t depth = 0;
+  for (const RectTransform* at = this; at; at = at->parentRect()) {
+    if (depth < kKept) kept[depth] = at;
+    else deeper.push_back(at);
+    ++depth;
+  }
+  Rect area;
+  for (size_t i = depth; i-- > 0;) {
+    const RectTransform* at = i < kKept ? kept[i] : deeper[i - kKept];
+    const bool top = i + 1 == depth;
+    at->ApplyUnder(top ? nullptr : &area);
+    if (i > 0) area = at->RectUnder(top ? nullptr : &area);
+  }
+  return placedMapping();
+}
+
+Affine2D RectTransform::placedMapping() const {
   const Transform& t = transform();
+  const std::uint32_t version = t.worldVersion();
+  if (mapped_ && version == mappingVersion_) return mapping_;
   const Vector3 origin = t.TransformPoint({0, 0, 0});
-  Affine2D mapping;
-  mapping.origin = XY(origin);
-  mapping.xAxis = XY(t.TransformPoint({1, 0, 0}) - origin);
-  mapping.yAxis = XY(t.TransformPoint({0, 1, 0}) - origin);
-  return mapping;
+  mapping_.origin = XY(origin);
+  mapping_.xAxis = XY(t.TransformPoint({1, 0, 0}) - origin);
+  mapping_.yAxis = XY(t.TransformPoint({0, 1, 0}) - origin);
+  mappingVersion_ = version;
+  mapped_ = true;
+  return mapping_;
 }
 
 void RectTransform::GetWorldCorners(Vector2 corners[4]) const {

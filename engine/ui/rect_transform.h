@@ -8,6 +8,8 @@
 // anchors' point that matches the pivot). The Transform's local x and y are kept equal to that
 // point; moving the Transform directly moves anchoredPosition with it.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/frame_packet.h"
@@ -45,6 +47,10 @@ struct Affine2D {
 
 class RectTransform : public Component {
  public:
+  using ComponentFamilyClass = RectTransform;
+  static constexpr unsigned char kComponentFamily = RectTransformFamily;
+  RectTransform() { JoinFamily(kComponentFamily); }
+
   // Fractions 0..1 of the parent's rectangle; equal anchors pin a point, different ones stretch.
   Vector2 anchorMin() const { return anchorMin_; }
   void SetAnchorMin(Vector2 anchor);
@@ -75,8 +81,12 @@ class RectTransform : public Component {
   // The parent's RectTransform, or null (a root or a parent without one).
   RectTransform* parentRect() const;
 
-  // The mapping from this rectangle's local space to world (screen) space.
+  // The mapping from this rectangle's local space to world (screen) space. It is worked out
+  // again only when the Transform's world placement has changed since the last call.
   Affine2D worldMapping() const;
+  // worldMapping() for a caller that has just placed every rectangle up the chain (the UI
+  // system, drawing right after its layout): the placements are not applied again.
+  Affine2D placedMapping() const;
   // Corners in world space: bottom-left, bottom-right, top-right, top-left.
   void GetWorldCorners(Vector2 corners[4]) const;
   // The smallest screen rectangle holding the corners.
@@ -87,16 +97,26 @@ class RectTransform : public Component {
 
   // Writes the placement into the Transform (the UI system does it every frame, parents first).
   void Apply() const;
+  // rect() and Apply() for a caller walking down the tree with the parent's rect() at hand:
+  // `parentArea` is parentRect()->rect(), or null when there is no parent RectTransform.
+  Rect RectUnder(const Rect* parentArea) const;
+  void ApplyUnder(const Rect* parentArea) const;
 
  private:
   Vector2 AnchorReference() const;
+  Vector2 AnchorReferenceUnder(const Rect* parentArea) const;
   void Adopt() const;
+  void AdoptUnder(const Rect* parentArea) const;
 
   Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
   Vector2 sizeDelta_{100, 100};
   mutable Vector2 anchoredPosition_{0, 0};
   mutable Vector2 written_{0, 0};  // local x, y last written into the Transform
   mutable bool synced_ = false;
+  // worldMapping() as of the Transform's world version `mappingVersion_`.
+  mutable bool mapped_ = false;
+  mutable std::uint32_t mappingVersion_ = 0;
+  mutable Affine2D mapping_;
 };
 
 }  // namespace engine::ui

@@ -17,15 +17,22 @@ namespace {
 void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
   if (!object.activeInHierarchy()) return;
   for (const auto& component : object.components())
-    if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->isActiveAndEnabled())
+    if (auto* graphic = GameObject::As<Graphic>(component.get()); graphic && graphic->isActiveAndEnabled())
       out.push_back(graphic);
   for (const auto& child : object.children()) CollectGraphics(*child, out);
 }
 
-void PlaceRects(const GameObject& object) {
+// Parents first; each rectangle is worked out once, from its parent's (null: no parent rectangle).
+void PlaceRects(const GameObject& object, const Rect* parentArea) {
   if (!object.activeInHierarchy()) return;
-  if (auto* rect = object.GetComponent<RectTransform>()) rect->Apply();
-  for (const auto& child : object.children()) PlaceRects(*child);
+  Rect area;
+  const Rect* childArea = nullptr;
+  if (auto* rect = object.GetComponent<RectTransform>()) {
+    rect->ApplyUnder(parentArea);
+    area = rect->RectUnder(parentArea);
+    childArea = &area;
+  }
+  for (const auto& child : object.children()) PlaceRects(*child, childArea);
 }
 }  // namespace
 
@@ -78,7 +85,10 @@ Graphic* UiSystem::Raycast(Vector2 screenPoint) const {
 void UiSystem::Layout(int width, int height) {
   for (Canvas* canvas : rootCanvases()) {
     canvas->FitScreen(width, height);
-    PlaceRects(canvas->gameObject());
+    // A root canvas sits at the scene root, but its rectangle follows a parent's if it has one.
+    const RectTransform* above = canvas->rectTransform().parentRect();
+    const Rect aboveArea = above ? above->rect() : Rect{};
+    PlaceRects(canvas->gameObject(), above ? &aboveArea : nullptr);
   }
   laidOutFrame_ = world_->clock().frameCount;
 }
@@ -94,7 +104,8 @@ void UiSystem::Draw(FramePacket& packet) {
     std::vector<Graphic*> graphics;
     CollectGraphics(canvas->gameObject(), graphics);
     for (Graphic* graphic : graphics) {
-      list.SetMapping(graphic->rectTransform().worldMapping());
+      // Layout above has just placed every rectangle, and populating moves none.
+      list.SetMapping(graphic->rectTransform().placedMapping());
       graphic->Populate(list);
     }
   }

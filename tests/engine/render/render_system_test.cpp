@@ -2,6 +2,11 @@
 // null backend counts for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_plan.h"
@@ -194,6 +199,191 @@ TEST(DrawPlanTest, UiRunsJoinAcrossQuadsThatDoNotOverlap) {
   plan = PlanFrame(packet);
   ASSERT_EQ(plan.uiRuns.size(), 3u);
   EXPECT_EQ(plan.uiOrder, (std::vector<int>{icon1, icon2, digit1, digit2, badge, icon3}));
+}
+
+// The planner keeps its working storage in the plan between frames. Planned into one plan frame
+// after frame, packets that grow and shrink give what the rules themselves give: batches by key
+// in key order, items nearest first, and UI runs by the join rule, written here the plain way.
+TEST(DrawPlanTest, APlanReusedFrameAfterFrameFollowsTheRules) {
+  const std::shared_ptr<const Mesh> meshes[] = {Meshes::Box(), Meshes::Sphere(), Meshes::Plane(4, 4)};
+  auto atlas = std::make_shared<Texture>(8, 8, TextureFormat::Alpha8);
+  auto icon = std::make_shared<Texture>(4, 4);
+  std::uint32_t seed = 7;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % std::uint32_t(n));
+  };
+  DrawPlan reused;
+  for (int frame = 0; frame < 40; ++frame) {
+    FramePacket packet;
+    const TextureId textures[] = {0, packet.UseTexture(atlas), packet.UseTexture(icon)};
+    CameraView camera;
+    camera.view = Matrix4::View({0, 10, -10}, Quaternion::LookRotation({0, -10, 10}));
+    packet.cameras.push_back(camera);
+    const int draws = frame % 5 == 4 ? 0 : next(90);
+    for (int i = 0; i < draws; ++i) {
+      DrawItem item;
+      item.mesh = meshes[next(3)];
+      item.shader = next(4) == 0 ? ShaderKind::Transparent : ShaderKind::Lit;
+      item.baseMap = textures[next(2)];
+      item.textureScale = {next(3) == 0 ? 2.0f : 1.0f, 1};
+      item.model = Matrix4::TRS({float(next(40) - 20), 0, float(next(40) - 20)}, Quaternion::identity(), Vector3::one());
+      packet.draws.push_back(item);
+    }
+    const int quads = frame % 7 == 6 ? 0 : next(70);
+    for (int i = 0; i < quads; ++i) {
+      UiQuad quad = UiQuad::Rect({float(next(30) * 10), float(next(30) * 10), 12, 12},
+                                 next(9) == 0 ? Color::clear() : Color::white(), textures[next(3)]);
+      quad.sortOrder = next(4) == 0 ? 1 : 0;
+      quad.clip = next(6) == 0;
+      quad.clipRect = {0, 0, 150, 300};
+      packet.uiQuads.push_back(quad);
+    }
+    PlanFrame(packet, reused);
+
+    // Batches: one per key, in key order, the items of each in packet order before the sort.
+    using Key = std::tuple<int, std::uint32_t, TextureId, float>;
+    std::map<Key, std::vector<int>> byKey;
+    for (int i = 0; i < draws; ++i) {
+      const DrawItem& d = packet.draws[size_t(i)];
+      byKey[{int(d.shader), d.mesh->id(), d.baseMap, d.textureScale.x}].push_back(i);
+    }
+    auto depthOf = [&](int i) {
+      const DrawItem& d = packet.draws[size_t(i)];
+      const Vector3 c = d.model.MultiplyPoint3x4(d.mesh->bounds().center());
+      const Matrix4& v = camera.view;
+      return -(v(2, 0) * c.x + v(2, 1) * c.y + v(2, 2) * c.z + v(2, 3)) + d.mesh->bounds().extents().magnitude();
+    };
+    std::vector<std::vector<int>> opaque, transparent;
+    for (auto& [key, items] : byKey) {
+      if (ShaderKind(std::get<0>(key)) == ShaderKind::Transparent) {
+        transparent.push_back(items);
+      } else {
+        std::stable_sort(items.begin(), items.end(), [&](int a, int b) { return depthOf(a) < depthOf(b); });
+        opaque.push_back(items);
+      }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [&](const auto& a, const auto& b) { return depthOf(a.front()) < depthOf(b.front()); });
+    ASSERT_EQ(reused.opaque.size(), opaque.size()) << "frame " << frame;
+    for (size_t b = 0; b < opaque.size(); ++b) EXPECT_EQ(reused.opaque[b].items, opaque[b]) << "frame " << frame;
+    ASSERT_EQ(reused.transparent.size(), transparent.size()) << "frame " << frame;
+    for (size_t b = 0; b < transparent.size(); ++b)
+      EXPECT_EQ(reused.transparent[b].items, transparent[b]) << "frame " << frame;
+
+    // UI: a quad joins the latest run it fits unless a quad of a later run overlaps it.
+    std::vector<int> drawn;
+    for (int i = 0; i < quads; ++i)
+      if (packet.uiQuads[size_t(i)].color.a > 0) drawn.push_back(i);
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [&](int a, int b) { return packet.uiQuads[size_t(a)].sortOrder < packet.uiQuads[size_t(b)].sortOrder; });
+    struct Run {
+      TextureId texture;
+      bool clip;
+      std::vector<int> quads;
+    };
+    std::vector<Run> runs;
+    auto overlap = [&](int a, int b) {
+      const UiQuad &p = packet.uiQuads[size_t(a)], &q = packet.uiQuads[size_t(b)];
+      return p.corners[0].x - 1 < q.corners[2].x + 1 && q.corners[0].x - 1 < p.corners[2].x + 1 &&
+             p.corners[0].y - 1 < q.corners[2].y + 1 && q.corners[0].y - 1 < p.corners[2].y + 1;
+    };
+    for (int index : drawn) {
+      const UiQuad& quad = packet.uiQuads[size_t(index)];
+      Run* target = nullptr;
+      for (size_t r = runs.size(); r-- > 0;) {
+        if ((runs[r].texture == quad.texture || quad.texture == 0 || runs[r].texture == 0) && runs[r].clip == quad.clip) {
+          target = &runs[r];
+          break;
+        }
+        if (std::any_of(runs[r].quads.begin(), runs[r].quads.end(), [&](int other) { return overlap(other, index); }))
+          break;
+      }
+      if (!target) target = &runs.emplace_back(Run{quad.texture, quad.clip, {}});
+      if (target->texture == 0) target->texture = quad.texture;
+      target->quads.push_back(index);
+    }
+    std::vector<int> order;
+    ASSERT_EQ(reused.uiRuns.size(), runs.size()) << "frame " << frame;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      EXPECT_EQ(reused.uiRuns[r].first, int(order.size())) << "frame " << frame;
+      EXPECT_EQ(reused.uiRuns[r].count, int(runs[r].quads.size())) << "frame " << frame;
+      EXPECT_EQ(reused.uiRuns[r].texture, runs[r].texture) << "frame " << frame;
+      order.insert(order.end(), runs[r].quads.begin(), runs[r].quads.end());
+    }
+    EXPECT_EQ(reused.uiOrder, order) << "frame " << frame;
+  }
+}
+
+// An item whose placement went bad (not a number) goes after the others of its batch and leaves
+// their order alone.
+TEST(DrawPlanTest, ABrokenPlacementGoesLast) {
+  FramePacket packet;
+  CameraView camera;
+  camera.view = Matrix4::View({0, 10, -10}, Quaternion::LookRotation({0, -10, 10}));
+  packet.cameras.push_back(camera);
+  auto box = Meshes::Box();
+  for (float z : {5.0f, std::nanf(""), -5.0f, 0.0f}) {
+    DrawItem item;
+    item.mesh = box;
+    item.model = Matrix4::TRS({0, 0, z}, Quaternion::identity(), Vector3::one());
+    packet.draws.push_back(item);
+  }
+  const DrawPlan plan = PlanFrame(packet);
+  ASSERT_EQ(plan.opaque.size(), 1u);
+  EXPECT_EQ(plan.opaque[0].items, (std::vector<int>{2, 3, 0, 1}));
+}
+
+// Switches other renderers while it is gathered, as a renderer's own code might.
+class Switcher : public Renderer {
+ public:
+  Renderer* off = nullptr;
+  Renderer* on = nullptr;
+  Renderer* blink = nullptr;  // off and on again in the same pass
+  void Gather(FramePacket&, const Matrix4&) override {
+    if (off) off->SetEnabled(false);
+    if (on) on->SetEnabled(true);
+    if (blink) blink->SetEnabled(false), blink->SetEnabled(true);
+    off = on = blink = nullptr;
+  }
+};
+
+// Renderers leave the list at once and come back at its end, in order. One switched off while
+// the list is gathered is skipped in that pass; one switched on joins the next frame.
+TEST_F(RenderSystemTest, RenderersLeaveAndJoinTheListInOrder) {
+  world.CreateGameObject("Camera")->AddComponent<Camera>();
+  auto material = Material::Create(ShaderKind::Lit, Color::white());
+  MeshRenderer* r[4];
+  GameObject* objects[4];
+  for (int i = 0; i < 4; ++i) {
+    objects[i] = Cube({float(i), 0, 5}, material);
+    r[i] = objects[i]->GetComponent<MeshRenderer>();
+  }
+  auto drawn = [&] {
+    world.Step(1.0f / 60);
+    std::vector<int> xs;
+    for (const DrawItem& item : render().lastPacket().draws) xs.push_back(int(std::lround(item.model.GetPosition().x)));
+    return xs;
+  };
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3}));
+  r[1]->SetEnabled(false);
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 2, 3}));
+  r[1]->SetEnabled(true);
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 2, 3, 1}));
+  world.DestroyImmediate(objects[0]);
+  r[2]->SetEnabled(false);
+  EXPECT_EQ(drawn(), (std::vector<int>{3, 1}));
+
+  auto* switcher = world.CreateGameObject("Switcher")->AddComponent<Switcher>();
+  r[3]->SetEnabled(false);
+  r[3]->SetEnabled(true);  // now after the switcher: 1, switcher, 3
+  switcher->off = r[3];
+  switcher->on = r[2];
+  EXPECT_EQ(drawn(), (std::vector<int>{1}));
+  EXPECT_EQ(drawn(), (std::vector<int>{1, 2}));
+  switcher->blink = r[2];
+  EXPECT_EQ(drawn(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(drawn(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(RenderSystemTest, CameraProjectsAndUnprojectsConsistently) {
