@@ -28,19 +28,28 @@ void AnimationSystem::Remove(Animation& animation) { RemoveItem(animations_, ani
 
 void AnimationSystem::Animate(float seconds) {
   const float unscaled = world_->clock().unscaledDeltaTime;
-  // A snapshot: events may enable, disable or destroy animated objects.
-  auto animators = animators_;
+  // A snapshot: events may enable, disable or destroy animated objects. Taken out of its member
+  // while in use, so a nested step would make its own.
+  std::vector<Ref<Animator>> animators;
+  animators.swap(animatorsRunning_);
+  animators.assign(animators_.begin(), animators_.end());
   for (auto& ref : animators) {
     Animator* animator = ref.get();
     if (!animator || !animator->isActiveAndEnabled()) continue;
     animator->Evaluate(animator->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : seconds);
   }
-  auto animations = animations_;
+  animators.clear();
+  animatorsRunning_.swap(animators);
+  std::vector<Ref<Animation>> animations;
+  animations.swap(animationsRunning_);
+  animations.assign(animations_.begin(), animations_.end());
   for (auto& ref : animations) {
     Animation* animation = ref.get();
     if (!animation || !animation->isActiveAndEnabled()) continue;
     animation->Evaluate(animation->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : seconds);
   }
+  animations.clear();
+  animationsRunning_.swap(animations);
 }
 
 }  // namespace engine

@@ -33,6 +33,9 @@ class AnimationSystem : public WorldSystem {
   World* world_;
   std::vector<Ref<Animator>> animators_;
   std::vector<Ref<Animation>> animations_;
+  // The lists as a frame began, kept between frames so that a frame allocates nothing.
+  std::vector<Ref<Animator>> animatorsRunning_;
+  std::vector<Ref<Animation>> animationsRunning_;
 };
 
 }  // namespace engine

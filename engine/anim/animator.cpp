@@ -119,7 +119,7 @@ void Animator::BlendWeights(const AnimatorState& state, std::vector<float>& weig
 
 float Animator::Length(const AnimatorState& state) const {
   if (!state.isBlendTree()) return state.clip ? state.clip->length() : 0.0f;
-  std::vector<float> weights;
+  std::vector<float>& weights = weights_;
   BlendWeights(state, weights);
   float length = 0;
   for (size_t i = 0; i < weights.size(); ++i) length += weights[i] * state.blendTree[i].clip->length();
@@ -141,7 +141,7 @@ void Animator::Advance(Playing& playing, float seconds, bool fireEvents) {
   // Events come from the clip that carries the most weight, so a blend does not fire twice.
   const AnimationClip* clip = state->clip.get();
   if (state->isBlendTree()) {
-    std::vector<float> weights;
+    std::vector<float>& weights = weights_;
     BlendWeights(*state, weights);
     size_t heaviest = size_t(std::max_element(weights.begin(), weights.end()) - weights.begin());
     clip = state->blendTree[heaviest].clip.get();
@@ -197,10 +197,12 @@ const AnimatorTransition* Animator::FindTransition() const {
     for (auto& transition : controller_->transitions()) {
       bool fromAny = transition.from.empty();
       if (pass == 0 ? !fromAny : (fromAny || transition.from != state->name)) continue;
+      // Its conditions first: most frames none holds, and the checks read no state.
+      if (!ExitTimeReached(transition) || !ConditionsHold(transition)) continue;
       int target = controller_->FindState(transition.to);
       if (target < 0) continue;
       if (fromAny && target == current_.index && !transition.canTransitionToSelf) continue;
-      if (ExitTimeReached(transition) && ConditionsHold(transition)) return &transition;
+      return &transition;
     }
   }
   return nullptr;
@@ -234,7 +236,7 @@ void Animator::SamplePose() {
       }
       return;
     }
-    std::vector<float> weights;
+    std::vector<float>& weights = weights_;
     BlendWeights(*state, weights);
     for (size_t i = 0; i < weights.size(); ++i) {
       const AnimationClip& clip = *state->blendTree[i].clip;

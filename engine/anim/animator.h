@@ -122,6 +122,8 @@ class Animator : public Component {
   AnimationEventHooks hooks_;
   PoseBuffer pose_;
   std::vector<AnimationEvent> pendingEvents_;
+  // Blend weights of the state being worked on, kept so that a frame allocates nothing.
+  mutable std::vector<float> weights_;
 };
 
 }  // namespace engine

@@ -153,8 +153,7 @@ void PhysicsWorld::GatherTriggers() {
         Touch(a, b, PairKind::Trigger, nullptr, 0);
       } else if (PairEntry* entry = pairs_.Find(PairKey(a.id, b.id));
                  entry && entry->kind == PairKind::Trigger && entry->stamp != stamp_) {
-        entry->stamp = 0;  // apart now: CollectExits ends it
-        triggersEnded_ = true;
+        MarkEnded(*entry);  // apart now: CollectExits ends it
       }
     };
     const Members m0 = MembersOf(*l0), m1 = MembersOf(*l1);
@@ -179,9 +178,7 @@ void PhysicsWorld::SensorPairGone(btBroadphaseProxy* p0, btBroadphaseProxy* p1) 
   for (int x = 0; x < m0.count; ++x) {
     for (int y = 0; y < m1.count; ++y) {
       PairEntry* entry = pairs_.Find(PairKey(m0.items[x]->id, m1.items[y]->id));
-      if (!entry || entry->kind != PairKind::Trigger) continue;
-      entry->stamp = 0;
-      triggersEnded_ = true;
+      if (entry && entry->kind == PairKind::Trigger) MarkEnded(*entry);
     }
   }
 }
@@ -189,9 +186,7 @@ void PhysicsWorld::SensorPairGone(btBroadphaseProxy* p0, btBroadphaseProxy* p1) 
 void PhysicsWorld::ConfirmTriggerEntries(ColliderImpl& c) {
   if (c.pairCount == 0) return;
   for (PairEntry& e : pairs_.entries()) {
-    if (e.kind != PairKind::Trigger || (e.a != c.owner && e.b != c.owner)) continue;
-    e.stamp = 0;
-    triggersEnded_ = true;
+    if (e.kind == PairKind::Trigger && (e.a == c.owner || e.b == c.owner)) MarkEnded(e);
   }
 }
 
@@ -259,11 +254,42 @@ void PhysicsWorld::Touch(ColliderImpl& first, ColliderImpl& second, PairKind kin
 
 // Collisions end when the step did not see them; trigger overlaps when they were found apart, or
 // when a collider had to have its overlaps confirmed (SensorPairGone, Recheck) and this one was not.
+void PhysicsWorld::MarkEnded(PairEntry& entry) {
+  entry.stamp = 0;
+  triggersEnded_ = true;
+  endedKeys_.push_back(entry.key);
+}
+
 void PhysicsWorld::CollectExits() {
   const bool recheck = recheckStep_ == steps_;
-  if (stamped_ == pairs_.size() - triggerEntries_ && !triggersEnded_ && !recheck) return;  // nobody left
+  const bool collisionsLeft = stamped_ != pairs_.size() - triggerEntries_;
+  if (!collisionsLeft && !triggersEnded_ && !recheck) return;  // nobody left
   triggersEnded_ = false;
   staleKeys_.clear();
+  if (!collisionsLeft && !recheck) {
+    // Only trigger entries found apart end, and MarkEnded listed them: no walk over the table.
+    // They go in table order, as the walk would take them.
+    endedEntries_.clear();
+    for (std::uint64_t key : endedKeys_) {
+      const PairEntry* e = pairs_.Find(key);
+      if (e && e->kind == PairKind::Trigger && e->stamp == 0) endedEntries_.push_back(e);
+    }
+    endedKeys_.clear();
+    std::sort(endedEntries_.begin(), endedEntries_.end());
+    endedEntries_.erase(std::unique(endedEntries_.begin(), endedEntries_.end()), endedEntries_.end());
+    for (const PairEntry* e : endedEntries_) {
+      staleKeys_.push_back(e->key);
+      if (!e->announced) continue;
+      ContactEvent exit{};
+      exit.kind = ContactEvent::TriggerExit;
+      exit.a = e->a;
+      exit.b = e->b;
+      events_.push_back(exit);
+    }
+    EraseStale();
+    return;
+  }
+  endedKeys_.clear();
   // Whether one side of an entry has to be confirmed, from the ids in its key: no visit to the
   // colliders themselves.
   std::uint64_t hint = 0;  // bit (id % 64) of every id in the list, for a quick no
@@ -286,6 +312,10 @@ void PhysicsWorld::CollectExits() {
     exit.b = e.b;
     events_.push_back(exit);
   }
+  EraseStale();
+}
+
+void PhysicsWorld::EraseStale() {
   for (std::uint64_t key : staleKeys_) {
     PairEntry* e = pairs_.Find(key);
     --e->a->impl_->pairCount;

@@ -439,8 +439,12 @@ void PhysicsWorld::MaintainBroadphase() {
   if (rebuildTreeAt_ < 0 || steps_ < rebuildTreeAt_) return;
   rebuildTreeAt_ = -1;
   additions_ = 0;
-  static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
-  sensors_->optimize();
+  // Top-down splits down to groups of 32: Bullet's default groups of 128 are joined bottom-up,
+  // at a cost that grows with the cube of the group (tens of milliseconds for a level).
+  constexpr int kTreeGroup = 32;
+  for (btDbvtBroadphase* tree : {static_cast<btDbvtBroadphase*>(broadphase_.get()), sensors_.get()}) {
+    for (btDbvt& set : tree->m_sets) set.optimizeTopDown(kTreeGroup);
+  }
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject* object) {

@@ -106,8 +106,8 @@ struct alignas(64) ColliderImpl {
   float innerRadius = 0;  // half the thinnest width: moves longer than this are swept
 };
 
-static_assert(offsetof(ColliderImpl, link) == 64 && offsetof(ColliderImpl, owner) == 128,
-              "the pair pass's fields fill the first two cache lines");
+static_assert(offsetof(ColliderImpl, link) == 64 && offsetof(ColliderImpl, halfExtents) + sizeof(Vector3) <= 128,
+              "the pair pass's fields sit in the first two cache lines");
 
 struct JointImpl {
   CharacterJoint* owner = nullptr;
@@ -315,6 +315,10 @@ class PhysicsWorld {
   void GatherTriggers();
   void Touch(ColliderImpl& a, ColliderImpl& b, PairKind kind, const ContactPointData* points, int count);
   void CollectExits();
+  void EraseStale();
+  // A trigger entry found apart (or to be confirmed): the next CollectExits ends it unless it is
+  // found touching first.
+  void MarkEnded(PairEntry& entry);
   void Dispatch(std::vector<ContactEvent>& events, int begin);
   void Deliver(const ContactEvent& event, bool sideA);
   static bool HearsStay(const Collider& collider);
@@ -378,6 +382,8 @@ class PhysicsWorld {
   std::uint32_t triggerLayers_ = 0;
   std::uint32_t layerChangesSeen_ = 0;
   std::vector<std::uint64_t> staleKeys_;
+  std::vector<std::uint64_t> endedKeys_;          // keys given to MarkEnded since the last CollectExits
+  std::vector<const PairEntry*> endedEntries_;
   std::uint32_t stamp_ = 1;
   std::int64_t steps_ = 0;
   int additions_ = 0;

@@ -10,9 +10,18 @@
 #include <sstream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DISCARENA_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DISCARENA_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace engine {
 namespace {
 
+#if defined(__linux__) && defined(__GLIBC__) && !defined(DISCARENA_OWN_ALLOCATOR)
 // The mapping of /proc/self/smaps that holds `address`, as text.
 std::string MappingOf(const void* address) {
   const auto at = reinterpret_cast<std::uintptr_t>(address);
@@ -40,7 +49,6 @@ bool LargePagesOnRequest() {
 
 // In a process of its own, as it changes how that process allocates.
 TEST(StartHeap, LargeBlocksComeFromTheHeapOnLargePages) {
-#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   if (!LargePagesOnRequest()) GTEST_SKIP() << "transparent huge pages are off on this machine";
   EXPECT_EXIT(
       {
@@ -57,10 +65,12 @@ TEST(StartHeap, LargeBlocksComeFromTheHeapOnLargePages) {
         std::exit(hinted && inHeap && eligible ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-#else
-  GTEST_SKIP() << "large pages are hinted only on Linux with glibc, without a sanitizer's allocator";
-#endif
 }
+#else
+TEST(StartHeap, LargeBlocksComeFromTheHeapOnLargePages) {
+  GTEST_SKIP() << "large pages are hinted only on Linux with glibc, without a sanitizer's allocator";
+}
+#endif
 
 }  // namespace
 }  // namespace engine
