@@ -3,6 +3,8 @@
 // level is started and played for a few seconds before timing; when fewer than 8 minions are
 // left a fresh level replaces it (outside the timing). The crowded case fills the same level with
 // 32 AI minions and replaces it once fewer than 28 are left, so nearly all of them are alive.
+// The frame counts are fixed, so every run plays the same levels from the same seeds: a count
+// chosen from the timing would measure a different mix of fresh and thinned-out levels.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -68,9 +70,9 @@ void RunFullLevel(benchmark::State& state, int minions, int fewest) {
   state.SetLabel(summary);
 }
 void BM_FullLevelFrame(benchmark::State& state) { RunFullLevel(state, 16, 8); }
-BENCHMARK(BM_FullLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FullLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(12000);
 
 void BM_FullLevelFrame32Minions(benchmark::State& state) { RunFullLevel(state, 32, 28); }
-BENCHMARK(BM_FullLevelFrame32Minions)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FullLevelFrame32Minions)->Unit(benchmark::kMillisecond)->Iterations(6000);
 
 }  // namespace

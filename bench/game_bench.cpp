@@ -118,7 +118,8 @@ void BM_FullGameFrame(benchmark::State& state) {
   std::filesystem::remove_all(folder, ignored);
   engine::Log::SetQuiet(false);
 }
-BENCHMARK(BM_FullGameFrame)->Unit(benchmark::kMillisecond);
+// Three whole games of 3600 frames each, the same in every run.
+BENCHMARK(BM_FullGameFrame)->Unit(benchmark::kMillisecond)->Iterations(3 * 3600);
 
 void BM_RenderGameFrame(benchmark::State& state) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
