@@ -19,6 +19,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The same pixels and the same metrics and boxes for a few glyphs, the star included.
+void ExpectSameAtlas(const Font& font, const Font& baked) {
+  EXPECT_EQ(font.texture()->pixels(), baked.texture()->pixels());
+  for (char32_t c : {U'A', U'g', U'\u2605', U'?'}) {
+    const auto &got = font.Find(c), &want = baked.Find(c);
+    EXPECT_EQ(got.advance, want.advance);
+    EXPECT_EQ(got.uv.min.x, want.uv.min.x);
+    EXPECT_EQ(got.uv.max.x, want.uv.max.x);
+    EXPECT_EQ(got.shadowUv.min.y, want.shadowUv.min.y);
+    EXPECT_EQ(got.shadowUv.max.y, want.shadowUv.max.y);
+    EXPECT_EQ(got.box.min().y, want.box.min().y);
+    EXPECT_EQ(got.box.max().y, want.box.max().y);
+  }
+}
+
 class FontCacheTest : public ::testing::Test {
  protected:
   FontCacheTest() : folder_((fs::temp_directory_path() / ("discarena-font-cache-" + std::to_string(::getpid()))).string()) {
@@ -114,15 +129,7 @@ TEST_F(FontCacheTest, TheFontKeepsItsAtlasInTheClaimedDataFolder) {
   const std::string path = FontCache::PathFor(folder_, "DejaVuSans-Bold.ttf", 24);
   EXPECT_FALSE(fs::exists(path));
 
-  auto expectSame = [&](const Font& font) {
-    EXPECT_EQ(font.texture()->pixels(), baked->texture()->pixels());
-    for (char32_t c : {U'A', U'g', U'\u2605', U'?'}) {
-      EXPECT_EQ(font.Find(c).advance, baked->Find(c).advance);
-      EXPECT_EQ(font.Find(c).uv.min.x, baked->Find(c).uv.min.x);
-      EXPECT_EQ(font.Find(c).shadowUv.max.y, baked->Find(c).shadowUv.max.y);
-      EXPECT_EQ(font.Find(c).box.max().y, baked->Find(c).box.max().y);
-    }
-  };
+  auto expectSame = [&](const Font& font) { ExpectSameAtlas(font, *baked); };
   const auto first = Font::Load(file, error, 24);
   ASSERT_TRUE(first) << error;
   expectSame(*first);
@@ -167,15 +174,7 @@ TEST_F(FontCacheTest, AShippedAtlasIsTakenOnlyWhenItMatchesTheFont) {
   const std::string good = *ReadFile(shipped);
   ASSERT_TRUE(Persistence::Claim(folder_));
   const std::string kept = FontCache::PathFor(folder_, "DejaVuSans-Bold.ttf", 24);
-  auto expectSame = [&](const Font& font) {
-    EXPECT_EQ(font.texture()->pixels(), baked->texture()->pixels());
-    for (char32_t c : {U'A', U'g', U'\u2605', U'?'}) {
-      EXPECT_EQ(font.Find(c).advance, baked->Find(c).advance);
-      EXPECT_EQ(font.Find(c).uv.max.x, baked->Find(c).uv.max.x);
-      EXPECT_EQ(font.Find(c).shadowUv.min.y, baked->Find(c).shadowUv.min.y);
-      EXPECT_EQ(font.Find(c).box.min().y, baked->Find(c).box.min().y);
-    }
-  };
+  auto expectSame = [&](const Font& font) { ExpectSameAtlas(font, *baked); };
   const auto taken = Font::Load(bold, error, 24);
   ASSERT_TRUE(taken) << error;
   EXPECT_EQ(taken->atlasOrigin(), AtlasOrigin::Shipped);
