@@ -20,13 +20,21 @@
 
 namespace {
 
-void BM_TypedEventEndToEnd(benchmark::State& state) {
+// A new empty data folder under the temporary folder, made the game's; empty (and the benchmark
+// skipped) when none can be made.
+std::string UseFreshDataFolder(benchmark::State& state) {
   std::string folder = (std::filesystem::temp_directory_path() / "discarena-bench-XXXXXX").string();
   if (!::mkdtemp(folder.data())) {
     state.SkipWithError("no temporary folder");
-    return;
+    return {};
   }
   engine::DataFolder::SetPath(folder);
+  return folder;
+}
+
+void BM_TypedEventEndToEnd(benchmark::State& state) {
+  const std::string folder = UseFreshDataFolder(state);
+  if (folder.empty()) return;
   engine::Log::SetQuiet(true);
   engine::Network::ForceReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   {
@@ -69,12 +77,8 @@ BENCHMARK(BM_TypedEventEndToEnd);
 // The whole write of 1000 stored events like the typed ones (the hard limit of the list):
 // serialised, written to a temporary, flushed, renamed over the file, the journal emptied.
 void BM_PendingEventsCompaction1000(benchmark::State& state) {
-  std::string folder = (std::filesystem::temp_directory_path() / "discarena-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  engine::DataFolder::SetPath(folder);
+  const std::string folder = UseFreshDataFolder(state);
+  if (folder.empty()) return;
   std::deque<discarena::Event> events;
   for (int i = 0; i < discarena::GameEventSender::HardLimitOfEventsKept; ++i)
     events.push_back(discarena::Event::Builder("end_level", R"({"levelId":1,"level_time":12,"win":true,"level_progress":1})")

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
@@ -23,28 +24,10 @@ constexpr std::size_t kRecordHead = 4 + 4;
 // A longer record is damage, not an event of ours.
 constexpr std::size_t kLongestPayload = 1u << 20;
 
-// A hash of 64-bit words (little-endian, as every target of the game is), one multiply per word:
-// it checks every record of the journal, so it must cost little next to the write itself.
+// The journal's integers are written as they lie in memory: little-endian, as on every target
+// of the game.
 static_assert(std::endian::native == std::endian::little);
-std::uint64_t Hash64(std::string_view bytes) {
-  constexpr std::uint64_t kMultiplier = 0xff51afd7ed558ccdull;
-  std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ (bytes.size() * kMultiplier);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 32;
-  }
-  std::uint64_t word = 0;
-  if (left > 0) std::memcpy(&word, p, left);
-  hash = (hash ^ word) * 0xc4ceb9fe1a85ec53ull;
-  hash ^= hash >> 29;
-  hash *= kMultiplier;
-  return hash ^ (hash >> 32);
-}
-
+using engine::Hash64;
 std::uint32_t Hash32(std::string_view bytes) { return std::uint32_t(Hash64(bytes)); }
 
 void PutU32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }

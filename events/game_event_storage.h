@@ -17,7 +17,7 @@
 //   header:  "DAEVJRN1", u64 size and u64 hash of the pending file, u32 hash of the 24 bytes
 //            before it
 //   record:  u32 payload length, u32 hash of the payload, payload
-//   (hashes: the word hash of game_event_storage.cpp; a u32 hash is the low half of the u64 one)
+//   (hashes: engine::Hash64 with seed 0; a u32 hash is the low half of the u64 one)
 //   payload: varint dropped, u8 1 when an event follows (0: a drop only), then the event as three
 //            maps (strings, booleans, 64-bit integers), each a varint count of (name, value)
 //            entries; texts are a varint length and their bytes

@@ -12,6 +12,7 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/persistence.h"
@@ -146,8 +147,8 @@ std::uint64_t AtlasKey(const std::vector<unsigned char>& data, float bakeSize, c
   std::string recipe = "atlas 1, blur " + std::to_string(kBlurRadius) + "x" + std::to_string(kBlurPasses) + ", size ";
   recipe.append(reinterpret_cast<const char*>(&bakeSize), sizeof bakeSize);
   recipe.append(reinterpret_cast<const char*>(codepoints.data()), codepoints.size() * sizeof(int));
-  return FontCache::Hash(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                         FontCache::Hash(recipe));
+  return engine::Hash64(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                         engine::Hash64(recipe));
 }
 
 float ClampedBakeSize(float bakeSize) { return std::clamp(bakeSize, 8.0f, 256.0f); }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/hash.h"
 #include "engine/platform/files.h"
 
 namespace engine::ui::FontCache {
@@ -63,32 +64,6 @@ struct Reader {
 
 }  // namespace
 
-std::uint64_t Hash(std::string_view bytes, std::uint64_t seed) {
-  // Eight bytes at a time, multiplied and folded, in four independent lanes so the multiplications
-  // overlap: cheap enough for a font file and an atlas at every start, and any changed byte changes
-  // the result.
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  auto mix = [](std::uint64_t hash, std::uint64_t word) {
-    hash = (hash ^ word) * kMultiplier;
-    return hash ^ (hash >> 29);
-  };
-  auto word = [&](std::size_t at) {
-    std::uint64_t value;
-    std::memcpy(&value, bytes.data() + at, 8);
-    return value;
-  };
-  std::uint64_t lanes[4] = {seed ^ (bytes.size() * kMultiplier), seed + 1, seed + 2, seed + 3};
-  std::size_t i = 0;
-  for (; i + 32 <= bytes.size(); i += 32)
-    for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] = mix(lanes[lane], word(i + 8 * lane));
-  std::uint64_t hash = mix(mix(mix(lanes[0], lanes[1]), lanes[2]), lanes[3]);
-  for (; i + 8 <= bytes.size(); i += 8) hash = mix(hash, word(i));
-  std::uint64_t tail = 0;
-  for (std::size_t k = 0; i + k < bytes.size(); ++k) tail |= std::uint64_t(std::uint8_t(bytes[i + k])) << (8 * k);
-  hash = (hash ^ tail) * kMultiplier;
-  return hash ^ (hash >> 32);
-}
-
 std::string FileName(const std::string& fontName, float bakeSize) {
   std::string name;
   for (char c : fontName) {
@@ -135,7 +110,7 @@ std::optional<Atlas> Read(const std::string& path, std::uint64_t key, std::size_
   // Exactly the size it had: a file that grows or shrinks while it is read is not taken.
   if (!ReadAll(fd, body.data(), body.size()) || ::read(fd, &past, 1) != 0) return std::nullopt;
   const std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());
-  if (Hash(bytes) != checksum) return std::nullopt;
+  if (Hash64(bytes) != checksum) return std::nullopt;
   in = Reader{bytes, 0};
   atlas.glyphs.resize(glyphCount);
   for (PackedGlyph& glyph : atlas.glyphs) {
@@ -176,7 +151,7 @@ bool Write(const std::string& path, std::uint64_t key, const Atlas& atlas, std::
   PutUint(file, std::uint64_t(atlas.width), 4);
   PutUint(file, std::uint64_t(atlas.height), 4);
   PutUint(file, atlas.glyphs.size(), 4);
-  PutUint(file, Hash(body), 8);
+  PutUint(file, Hash64(body), 8);
   file += body;
   const std::string folder = std::filesystem::path(path).parent_path().string();
   if (!MakeFolders(folder)) {

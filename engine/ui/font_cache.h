@@ -26,9 +26,6 @@ struct Atlas {
   std::vector<std::uint8_t> pixels;  // the texture's rows, width × 2·height bytes
 };
 
-// A 64-bit hash of bytes (not cryptographic), fed in turn: Hash(b, Hash(a)) keys a then b.
-std::uint64_t Hash(std::string_view bytes, std::uint64_t seed = 0);
-
 // "<font name>-<bake size>.atlas"; characters other than letters, digits, '.', '-' and '_' in the
 // name become '_'.
 std::string FileName(const std::string& fontName, float bakeSize);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/hash.h"
 #include "engine/platform/files.h"
 #include "engine/platform/persistence.h"
 #include "engine/platform/resources.h"
@@ -87,7 +88,7 @@ TEST_F(FontCacheTest, AFileThatDoesNotHoldUpIsIgnored) {
   // Patches a body byte and signs the result again, as a file made on purpose would be.
   auto resigned = [](std::string bytes, std::size_t at, std::string_view with) {
     bytes.replace(at, with.size(), with);
-    const std::uint64_t sum = FontCache::Hash(std::string_view(bytes).substr(kHeader));
+    const std::uint64_t sum = engine::Hash64(std::string_view(bytes).substr(kHeader));
     for (int i = 0; i < 8; ++i) bytes[kChecksumAt + size_t(i)] = char((sum >> (8 * i)) & 0xFF);
     return bytes;
   };
