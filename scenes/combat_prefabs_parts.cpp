@@ -1,6 +1,8 @@
 #include "scenes/combat_prefabs_parts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/render/mesh_builder.h"
@@ -209,7 +211,7 @@ const std::shared_ptr<engine::Sprite>& GroundRingSprite() {
     auto texture = std::make_shared<engine::Texture>(kSize, kSize);
     const Color rim = Color::FromHex("#1B1B22");
     // The ring is the same in all eight octants: pixel centres mirror exactly about the middle
-    // lines and the diagonal, so each colour is worked out once for its eight pixels.
+    // lines and the diagonal, so one octant is worked out and copied to the others.
     for (int y = 0; y < kSize / 2; ++y) {
       for (int x = 0; x <= y; ++x) {
         const float u = (float(x) + 0.5f) / kSize - 0.5f, v = (float(y) + 0.5f) / kSize - 0.5f;
@@ -223,14 +225,22 @@ const std::shared_ptr<engine::Sprite>& GroundRingSprite() {
         const float band = inside(0.36f, 0.48f), core = inside(0.38f, 0.46f);
         Color c = Color::Lerp(rim, Color::white(), core);
         c.a = band * (0.55f + 0.45f * core);
-        const int far = kSize - 1;
-        for (auto [px, py] : {std::pair{x, y}, {y, x}, {far - x, y}, {far - y, x}, {x, far - y}, {y, far - x},
-                              {far - x, far - y}, {far - y, far - x}}) {
-          texture->SetPixel(px, py, c);
+        texture->SetPixel(x, y, c);
+      }
+    }
+    // The other seven octants are byte copies of the one worked out.
+    std::vector<std::uint8_t> bytes = texture->pixels();
+    const int far = kSize - 1;
+    for (int y = 0; y < kSize / 2; ++y) {
+      for (int x = 0; x <= y; ++x) {
+        const std::uint8_t* from = &bytes[std::size_t(y * kSize + x) * 4];
+        for (auto [px, py] : {std::pair{y, x}, {far - x, y}, {far - y, x}, {x, far - y}, {y, far - x}, {far - x, far - y},
+                              {far - y, far - x}}) {
+          std::copy_n(from, 4, &bytes[std::size_t(py * kSize + px) * 4]);
         }
       }
     }
-    texture->Apply();
+    texture->SetPixels(std::move(bytes));
     auto ring = engine::Sprite::Create(texture, float(kSize));
     ring->name = "GroundRing";
     return ring;
