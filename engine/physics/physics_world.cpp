@@ -123,7 +123,13 @@ PhysicsWorld* WorldOf(GameObject& object) {
 }
 
 PhysicsWorld::PhysicsWorld() {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 4.4 MB,
+  // all written at construction). A level uses a few hundred at most; when a pool runs out,
+  // Bullet takes further ones from the heap, so a bigger scene only costs an allocation per pair.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(&NearCallback);
   auto broadphase = std::make_unique<btDbvtBroadphase>();

@@ -44,6 +44,9 @@ inline constexpr int kSensorStaticTrigger = 4;
 inline constexpr int kSensorMovingTrigger = 8;
 inline constexpr float kContactOffset = 0.01f;  // gap (world units) within which shapes touch
 inline constexpr float kBroadphasePrediction = 0.1f;
+// Contact manifolds and pair algorithms kept in Bullet's pools (more come from the heap).
+inline constexpr int kManifoldPool = 256;
+inline constexpr int kAlgorithmPool = 512;
 
 // What a Bullet collision object stands for (its user pointer).
 struct ObjectLink {
