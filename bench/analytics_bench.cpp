@@ -1,8 +1,8 @@
 // Cost of one typed analytics event end to end: the statistics calls, the value text, the
 // enrichment, building the event, queueing it for the next batch and journaling it (one record
 // stored through the journal's mapping);
-// and the cost of folding a full journal into the pending-events file, which the sender does
-// between frames (when events leave, at start, on pause and quit, past the journal's bounds).
+// and the cost of folding a full journal into the pending-events file (on a helper thread when
+// events leave and past the journal's bounds; on the main thread at start, on pause and quit).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,11 +53,11 @@ void BM_TypedEventEndToEnd(benchmark::State& state) {
       events += 2;
       if (events % 2000 == 0) {
         // Let the queued events leave so memory stays flat, and the sender fold its journal into
-        // the pending-events file between frames (BM_PendingEventsCompaction1000 measures that);
-        // not part of the measurement.
+        // the pending-events file on its helper thread (BM_PendingEventsCompaction1000 measures
+        // that work); not part of the measurement.
         state.PauseTiming();
         world.StepFrames(100, 1.0f / 60);
-        for (int i = 0; i < 500 && sender.postInFlight(); ++i) {
+        for (int i = 0; i < 500 && (sender.postInFlight() || sender.storeFolding()); ++i) {
           world.Step(0);
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -75,11 +75,8 @@ void BM_TypedEventEndToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedEventEndToEnd);
 
-// The whole write of 1000 stored events like the typed ones (the hard limit of the list):
-// serialised, written to a temporary, flushed, renamed over the file, the journal emptied.
-void BM_PendingEventsCompaction1000(benchmark::State& state) {
-  const std::string folder = UseFreshDataFolder(state);
-  if (folder.empty()) return;
+// 1000 stored events like the typed ones (the hard limit of the list).
+std::deque<discarena::Event> TypicalStoredEvents() {
   std::deque<discarena::Event> events;
   for (int i = 0; i < discarena::GameEventSender::HardLimitOfEventsKept; ++i)
     events.push_back(discarena::Event::Builder("end_level", R"({"levelId":1,"level_time":12,"win":true,"level_progress":1})")
@@ -89,6 +86,15 @@ void BM_PendingEventsCompaction1000(benchmark::State& state) {
                          .Put("vendor_id", "android-vendor-id")
                          .Put("apps_flyer_id", "")
                          .Build());
+  return events;
+}
+
+// The whole write of 1000 stored events: serialised, written to a temporary, flushed, renamed
+// over the file, the journal emptied.
+void BM_PendingEventsCompaction1000(benchmark::State& state) {
+  const std::string folder = UseFreshDataFolder(state);
+  if (folder.empty()) return;
+  const std::deque<discarena::Event> events = TypicalStoredEvents();
   VARN::GameEventProto::GameEventStorage storage;
   for (auto _ : state) storage.SaveEventQueue(events);
   state.SetItemsProcessed(state.iterations() * std::int64_t(events.size()));
@@ -96,5 +102,28 @@ void BM_PendingEventsCompaction1000(benchmark::State& state) {
   std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_PendingEventsCompaction1000)->Unit(benchmark::kMillisecond);
+
+// What the main thread pays when the sender folds 1000 stored events on its helper thread: the
+// copy of the list handed over (the write itself, as above, runs on the helper; not measured).
+void BM_PendingEventsBackgroundFold1000(benchmark::State& state) {
+  const std::string folder = UseFreshDataFolder(state);
+  if (folder.empty()) return;
+  const std::deque<discarena::Event> events = TypicalStoredEvents();
+  VARN::GameEventProto::GameEventStorage storage;
+  storage.SaveEventQueue(events);
+  for (auto _ : state) {
+    if (!storage.StartSave(events)) {
+      state.SkipWithError("no background write");
+      break;
+    }
+    state.PauseTiming();
+    storage.FinishSave(true);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(events.size()));
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_PendingEventsBackgroundFold1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

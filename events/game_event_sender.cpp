@@ -249,6 +249,8 @@ double GameEventSender::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+bool GameEventSender::storeFolding() const { return _eventStorage && _eventStorage->saving(); }
+
 bool GameEventSender::readyToSend() const {
   return _setUp && !_postInFlight && !_persistedEvents.empty() && Now() >= _nextAttemptAt &&
          !_settings.EventEndPoint().empty() && IsNetworkReachable();
@@ -280,7 +282,8 @@ engine::Routine GameEventSender::SendJob() {
 void GameEventSender::Update() {
   // A long journal (a long time offline, or a failing endpoint) is folded into the file between
   // frames, not in the call that accepts an event.
-  if (_eventStorage && !_storeDirty && _eventStorage->journalFull()) SaveStoredEvents(true);
+  FinishBackgroundSave(false);
+  if (_eventStorage && !_storeDirty && _eventStorage->journalFull()) CompactInBackground();
   // The backlog leaves on its own: after a back-off, after the network returns, and batch after
   // batch while more than one batch is stored.
   if (_postInFlight || _sendJobCoroutine.running() || _persistedEvents.empty()) return;
@@ -347,9 +350,7 @@ void GameEventSender::OnPostFinished(const Result& result, long status, double r
   const std::size_t sent = _inFlightCount;
   _inFlightCount = 0;
   if (result.IsSuccess()) {
-    RemoveFront(sent);
-    _storeDirty = true;
-    SaveStoredEvents(true);
+    LeaveStore(sent);
     _failures = 0;
     _nextAttemptAt = 0;
     _batchLimit = MaximumEventsPerBatch;
@@ -379,9 +380,43 @@ void GameEventSender::OnPostFinished(const Result& result, long status, double r
   }
   engine::Log::Warning("[GameEventSender] The events endpoint refused a batch of " + std::to_string(sent) +
                        " events with HTTP status " + std::to_string(status) + "; the batch is dropped");
-  RemoveFront(sent);
-  _storeDirty = true;
-  SaveStoredEvents(true);
+  LeaveStore(sent);
+}
+
+void GameEventSender::LeaveStore(std::size_t count) {
+  // Journaled as a drop of the oldest at once; the fold into the pending-events file follows on a
+  // helper thread.
+  RemoveFront(count);
+  _unjournaledDrops += count;
+  StoreChange(nullptr);
+  CompactInBackground();
+}
+
+void GameEventSender::CompactInBackground() {
+  if (!_eventStorage || !engine::Persistence::Enabled()) return;
+  // The files lag the list: only a whole write mends that.
+  if (_storeDirty || _unjournaledDrops > 0) return SaveStoredEvents();
+  if (!_eventStorage->compactionOwed() || _eventStorage->saving()) return;
+  // Changes journaled during every write keep a journal from being emptied: past twice its bound
+  // it is folded in here.
+  if (_eventStorage->journalBytes() >= 2 * GameEventStorage::kJournalByteBound ||
+      !_eventStorage->StartSave(_persistedEvents))
+    SaveStoredEvents(true);
+}
+
+void GameEventSender::FinishBackgroundSave(bool wait) {
+  if (!_eventStorage || !_eventStorage->saving()) return;
+  try {
+    if (_eventStorage->FinishSave(wait) == GameEventStorage::SaveState::Done && _storeWarned) {
+      engine::Log::Info("[GameEventSender] pending events written again");
+      _storeWarned = false;
+    }
+  } catch (const std::exception& error) {
+    // The files still hold the list; the next change writes it whole.
+    _storeDirty = true;
+    if (!_storeWarned) engine::Log::Warning(std::string(error.what()) + "; the pending events are kept in memory");
+    _storeWarned = true;
+  }
 }
 
 void GameEventSender::OnApplicationPause(bool paused) {
@@ -392,6 +427,7 @@ void GameEventSender::OnApplicationQuit() { StoreForShutdown(); }
 
 void GameEventSender::StoreForShutdown() {
   if (!_setUp || !_eventStorage) return;
+  FinishBackgroundSave(true);
   SaveStoredEvents(true);
   // Not folded in (the write failed): what the journal holds is flushed to disk before the app
   // may be stopped.

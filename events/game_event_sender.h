@@ -6,8 +6,9 @@
 // before any of it leaves, so a kill at any moment loses nothing (a batch whose answer never
 // arrived is sent again: at least once, never dropped). An accepted event is one record appended
 // to the store's journal in the same call (no wait for the disk, which is flushed within half a
-// second on a helper thread); the whole list is rewritten into the pending-events file when
-// events leave, at start, on pause and quit, and when the journal has grown past its bounds. At most 500 are kept once stored
+// second on a helper thread); the whole list is rewritten into the pending-events file at start,
+// on pause and quit, and on a helper thread when events leave and when the journal has grown past
+// its bounds. At most 500 are kept once stored
 // offline or after a failed attempt; beyond that the oldest go, with a warning giving the count.
 // Online events waiting for their first attempt may go over the 500, up to 1000.
 //
@@ -131,6 +132,8 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   // True when the stored list differs from the files because a write failed or is owed.
   bool storeBehind() const { return _storeDirty; }
   bool sendJobWaiting() const { return _sendJobCoroutine.running(); }
+  // True while the stored list is being written into the pending-events file on a helper thread.
+  bool storeFolding() const;
   bool postInFlight() const { return _postInFlight; }
   std::int32_t levelId() const { return _levelId; }
   // True when stored events would leave now (reachable, an endpoint, no back-off, none in flight).
@@ -160,6 +163,13 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   // of a Retry-After answer (negative when none).
   void OnPostFinished(const VARN::GameEventProto::Result& result, long status, double retryAfter);
   void RemoveFront(std::size_t count);
+  // The oldest `count` events left (taken or refused by the endpoint).
+  void LeaveStore(std::size_t count);
+  // Folds the journal into the pending-events file on a helper thread when it holds changes
+  // (a whole write here when the files lag the list or no helper can take it).
+  void CompactInBackground();
+  // Takes the result of a fold on the helper thread once it has ended (`wait`: waits for it).
+  void FinishBackgroundSave(bool wait);
   void HoldBack(double retryAfter);
   // Pause or quit: the list is written into the pending-events file (or at least the journal is
   // flushed to disk).

@@ -1,11 +1,13 @@
 #include "events/game_event_storage.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/hash.h"
 #include "engine/core/log.h"
@@ -145,10 +147,34 @@ void AppendRecord(std::string& out, std::size_t dropped, const Event* event) {
   std::memcpy(out.data() + head, lengthAndSum, kRecordHead);
 }
 
+// A pending file (by size and hash) that holds the stored list after the journal's first
+// `changes` changes.
+struct Checkpoint {
+  std::uint64_t size = 0, hash = 0;
+  std::size_t changes = 0;
+};
+
 struct Change {
   std::size_t dropped = 0;
   std::optional<Event> appended;
+  std::optional<Checkpoint> checkpoint;  // a record that is no change
 };
+
+constexpr unsigned char kDropOnly = 0, kWithEvent = 1, kCheckpoint = 2;
+
+void AppendCheckpoint(std::string& out, const Checkpoint& checkpoint) {
+  const std::size_t head = out.size();
+  out.append(kRecordHead, '\0');
+  out += char(0);  // dropped
+  out += char(kCheckpoint);
+  PutU64(out, checkpoint.size);
+  PutU64(out, checkpoint.hash);
+  out.resize(out.size() + VarintSize(checkpoint.changes));
+  PutVarint(out.data() + out.size() - VarintSize(checkpoint.changes), checkpoint.changes);
+  const std::string_view payload = std::string_view(out).substr(head + kRecordHead);
+  const std::uint32_t lengthAndSum[2] = {std::uint32_t(payload.size()), Hash32(payload)};
+  std::memcpy(out.data() + head, lengthAndSum, kRecordHead);
+}
 
 // Throws std::invalid_argument for a payload that is not a change (or an event that breaks the
 // event rules).
@@ -156,9 +182,16 @@ Change DecodeRecord(std::string_view payload) {
   PayloadReader in(payload);
   Change change;
   change.dropped = std::size_t(in.Varint());
-  const unsigned char hasEvent = in.Byte();
-  if (hasEvent > 1) throw std::invalid_argument("an unknown kind of change");
-  if (hasEvent) {
+  const unsigned char kind = in.Byte();
+  if (kind > kCheckpoint) throw std::invalid_argument("an unknown kind of change");
+  if (kind == kCheckpoint) {
+    if (change.dropped != 0) throw std::invalid_argument("a checkpoint that drops events");
+    Checkpoint checkpoint;
+    checkpoint.size = std::uint64_t(in.Long());
+    checkpoint.hash = std::uint64_t(in.Long());
+    checkpoint.changes = std::size_t(in.Varint());
+    change.checkpoint = checkpoint;
+  } else if (kind == kWithEvent) {
     StringFieldMap strings;
     for (std::size_t n = in.Count(); n > 0; --n) {
       std::string name = in.Text();
@@ -204,6 +237,8 @@ struct JournalRead {
   std::string damage;       // why the rest could not be read ("" when it could)
   std::string unusable;     // why it cannot be read or replaced at all (a folder, a FIFO)
   std::size_t records = 0;  // changes applied
+  std::size_t changes = 0;  // changes in it, also those the pending file holds by a checkpoint
+  bool checkpointed = false;  // the pending file is one its header does not name
   std::size_t bytes = 0;    // where the records read end
 };
 
@@ -235,10 +270,12 @@ JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t
     read.damage = "not a journal of pending events";
     return read;
   }
-  if (!hasBase || GetLittle(in, 8, 8) != baseSize || GetLittle(in, 16, 8) != baseHash) {
-    read.stale = true;
-    return read;
-  }
+  // Which changes the pending file lacks: all of them when the header names it, else those after
+  // the last checkpoint that names it (a background write renamed it in place, the journal went
+  // on); neither, and the journal is left over from an interrupted compaction.
+  const bool named = hasBase && GetLittle(in, 8, 8) == baseSize && GetLittle(in, 16, 8) == baseHash;
+  std::optional<std::size_t> held = named ? std::optional<std::size_t>(0) : std::nullopt;
+  std::vector<Change> changes;
   std::size_t at = kHeaderSize;
   while (at < in.size()) {
     const std::string_view rest = in.substr(at);
@@ -270,14 +307,27 @@ JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t
     }
     try {
       Change change = DecodeRecord(payload);
-      Apply(change, events);
+      if (!change.checkpoint) {
+        changes.push_back(std::move(change));
+      } else if (!named && hasBase && change.checkpoint->size == baseSize && change.checkpoint->hash == baseHash &&
+                 change.checkpoint->changes <= changes.size()) {
+        held = change.checkpoint->changes;
+      }
     } catch (const std::invalid_argument& error) {
       read.damage = "a record at offset " + std::to_string(at) + " that is no change (" + error.what() + ")";
       break;
     }
-    ++read.records;
     at += kRecordHead + length;
   }
+  if (!held) {
+    JournalRead stale;
+    stale.found = stale.stale = true;
+    return stale;
+  }
+  for (std::size_t i = *held; i < changes.size(); ++i) Apply(changes[i], events);
+  read.records = changes.size() - *held;
+  read.changes = changes.size();
+  read.checkpointed = !named;
   read.clean = !read.torn && read.damage.empty();
   read.bytes = at;
   return read;
@@ -329,18 +379,108 @@ std::string GameEventStorage::EventStorageFilePath() {
 
 std::string GameEventStorage::JournalFilePath(const std::string& pendingFile) { return pendingFile + ".journal"; }
 
+// A write of the whole list on a helper thread, and what it came to.
+struct GameEventStorage::BackgroundSave {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  std::vector<engine::EventFields> stored;
+  std::string path;
+  Checkpoint checkpoint;     // the new file, holding the list after this many changes
+  bool checkpointTorn = false;  // the checkpoint's append failed part way
+  std::string error;         // "" when the file was replaced
+
+  void Run(engine::AppendFile& journal) {
+    const engine::Bytes bytes = engine::WriteEventList(stored);
+    stored.clear();
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    checkpoint.size = bytes.size();
+    checkpoint.hash = Hash64(text);
+    // The checkpoint is on disk before the file it names replaces the old one.
+    std::string record;
+    AppendCheckpoint(record, checkpoint);
+    if (!journal.Append(record, &error)) {
+      checkpointTorn = true;
+    } else if (!journal.Sync()) {
+      error = "cannot flush the journal";
+    } else if (!engine::WriteFileAtomic(path, text, &error)) {
+      if (error.empty()) error = "cannot replace it";
+    }
+    done.store(true, std::memory_order_release);
+  }
+};
+
 GameEventStorage::GameEventStorage() : _journal(std::make_unique<engine::AppendFile>()) {}
 
-GameEventStorage::~GameEventStorage() = default;
+GameEventStorage::~GameEventStorage() {
+  if (_save && _save->thread.joinable()) _save->thread.join();
+}
+
+bool GameEventStorage::StartSave(const std::deque<Event>& events) {
+#ifdef __EMSCRIPTEN__
+  // No helper threads in the page.
+  (void)events;
+  return false;
+#endif
+  if (_save || !_journalUsable || engine::DataFolder::Path() != _journalFolder) return false;
+  if (!_journal->isOpen() && !_journal->Open(_journalPath, _journalBytes)) {
+    _journalUsable = false;
+    return false;
+  }
+  auto save = std::make_unique<BackgroundSave>();
+  save->stored.reserve(events.size());
+  for (const Event& event : events) save->stored.push_back(ToStored(event));
+  save->path = EventStorageFilePath();
+  save->checkpoint.changes = _journalChanges;
+  BackgroundSave& job = *save;
+  engine::AppendFile& journal = *_journal;
+  save->thread = std::thread([&job, &journal] { job.Run(journal); });
+  _save = std::move(save);
+  return true;
+}
+
+GameEventStorage::SaveState GameEventStorage::FinishSave(bool wait) {
+  if (!_save) return SaveState::None;
+  if (!wait && !_save->done.load(std::memory_order_acquire)) return SaveState::Running;
+  _save->thread.join();
+  const std::unique_ptr<BackgroundSave> save = std::move(_save);
+  if (!save->error.empty()) {
+    if (save->checkpointTorn) {
+      // Nothing more goes after a torn record.
+      _journalUsable = false;
+      _journalOwed = true;
+    }
+    throw std::runtime_error("[GameEventStorage] Could not write the pending-events file " + save->path + ": " +
+                             save->error);
+  }
+  _journalBytes = _journal->size();
+  _baseSize = save->checkpoint.size;
+  _baseHash = save->checkpoint.hash;
+  _journalRecords = _journalChanges - save->checkpoint.changes;
+  if (_journalRecords == 0) {
+    ResetJournal(_baseSize, _baseHash);
+  } else {
+    // The journal goes on after its checkpoint; the next compaction empties it.
+    _journalOwed = true;
+  }
+  return SaveState::Done;
+}
 
 std::vector<Event> GameEventStorage::GetSavedEvents() {
   const std::string path = EventStorageFilePath();
+  if (_save) {
+    try {
+      FinishSave(true);
+    } catch (const std::runtime_error&) {
+      // Read back below: the files hold the list either way.
+    }
+  }
   _journal->Close();
   _journalPath = JournalFilePath(path);
   _journalFolder = engine::DataFolder::Path();
   _journalUsable = false;
   _journalOwed = false;
   _journalRecords = 0;
+  _journalChanges = 0;
   _journalBytes = 0;
   std::string why;
   const auto bytes = engine::ReadFile(path, &why);
@@ -379,6 +519,7 @@ void GameEventStorage::ReadJournal(const std::string& path, bool hasBase, std::u
                                    std::uint64_t baseHash, std::vector<Event>& events) {
   const JournalRead read = ReadJournalFile(path, hasBase, baseSize, baseHash, events);
   _journalRecords = read.records;
+  _journalChanges = read.changes;
   _journalBytes = read.bytes;
   if (!read.unusable.empty()) {
     engine::Log::Warning("[GameEventStorage] Pending-events journal " + path + " " + read.unusable +
@@ -395,7 +536,7 @@ void GameEventStorage::ReadJournal(const std::string& path, bool hasBase, std::u
     engine::Log::Info("[GameEventStorage] The last change in " + path + " was cut off by an interruption and is left out");
   _journalUsable = read.clean;
   // A pending file without a journal (written by an earlier version) gets one at the next write.
-  _journalOwed = read.records > 0 || (read.found && !read.clean) || (hasBase && !read.found);
+  _journalOwed = read.records > 0 || read.checkpointed || (read.found && !read.clean) || (hasBase && !read.found);
 }
 
 void GameEventStorage::SaveEvents(const std::vector<Event>& events) { Save(events); }
@@ -404,6 +545,13 @@ void GameEventStorage::SaveEventQueue(const std::deque<Event>& events) { Save(ev
 
 template <class Events>
 void GameEventStorage::Save(const Events& events) {
+  // A background write ends first (its result is superseded by this one).
+  if (_save) {
+    try {
+      FinishSave(true);
+    } catch (const std::runtime_error&) {
+    }
+  }
   std::vector<engine::EventFields> stored;
   stored.reserve(events.size());
   for (const Event& event : events) stored.push_back(ToStored(event));
@@ -420,9 +568,14 @@ void GameEventStorage::Save(const Events& events) {
   _baseHash = Hash64(text);
   _journalPath = JournalFilePath(path);
   _journalFolder = engine::DataFolder::Path();
+  ResetJournal(_baseSize, _baseHash);
+}
+
+void GameEventStorage::ResetJournal(std::uint64_t size, std::uint64_t hash) {
   _journalRecords = 0;
+  _journalChanges = 0;
   _journalOwed = false;
-  _journalUsable = _journal->Open(_journalPath, 0) && _journal->Append(Header(_baseSize, _baseHash));
+  _journalUsable = _journal->Open(_journalPath, 0) && _journal->Append(Header(size, hash));
   _journalBytes = _journalUsable ? _journal->size() : 0;
   if (!_journalUsable) {
     _journal->Close();
@@ -454,6 +607,7 @@ bool GameEventStorage::Journal(std::size_t dropped, const Event* appended, std::
     return false;
   }
   ++_journalRecords;
+  ++_journalChanges;
   _journalBytes = _journal->size();
   _journal->SyncSoon(kJournalSyncDelay);
   return true;

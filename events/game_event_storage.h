@@ -24,6 +24,15 @@
 //   payload: varint dropped, u8 1 when an event follows (0: a drop only), then the event as three
 //            maps (strings, booleans, 64-bit integers), each a varint count of (name, value)
 //            entries; texts are a varint length and their bytes
+//            or a checkpoint: varint 0, u8 2, u64 size and u64 hash of a pending file, varint n:
+//            that file holds the list after the journal's first n changes (checkpoints are no
+//            changes). A pending file the header does not name takes the changes after the last
+//            checkpoint that names it.
+//
+// A background write (StartSave) serialises the list on a helper thread, journals a checkpoint
+// naming the new file, flushes the journal, then replaces the file; changes journaled meanwhile
+// follow the checkpoint. A kill at any step leaves the old file with a journal naming it, or
+// the new file with a checkpoint naming it: the same list either way.
 
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +104,19 @@ class GameEventStorage {
   // Flushes the journaled changes to disk now (pause, quit).
   void FlushJournal();
 
+  // Starts writing `events` (the stored list as it stands: every change journaled so far is in
+  // it) into the pending-events file on a helper thread; only the copy of the list is made here.
+  // Changes may go on being journaled meanwhile. False when it cannot start (the journal cannot
+  // take the checkpoint, or a write is running): SaveEvents then.
+  bool StartSave(const std::deque<Event>& events);
+  bool saving() const { return bool(_save); }
+  enum class SaveState { None, Running, Done };
+  // Once a started write has ended: takes its result (the journal is emptied when nothing was
+  // journaled meanwhile; else it keeps the changes the new file lacks) and says Done. Throws
+  // std::runtime_error like SaveEvents when the write failed (the files still hold the list).
+  // `wait` waits for the write instead of saying Running.
+  SaveState FinishSave(bool wait = false);
+
   // For --inspect: when `path` has a journal beside it, prints the list the game would send (the
   // file with its journal applied) as the stream dump prints a pending-events file, says on `err`
   // how many changes the journal added, and returns 0 (1 when neither can be read); without a
@@ -109,11 +131,17 @@ class GameEventStorage {
   void ReadJournal(const std::string& path, bool hasBase, std::uint64_t baseSize, std::uint64_t baseHash,
                    std::vector<Event>& events);
 
+  struct BackgroundSave;
+  // Empties the journal down to a header naming the pending file of `size` and `hash`.
+  void ResetJournal(std::uint64_t size, std::uint64_t hash);
+
   std::unique_ptr<engine::AppendFile> _journal;
+  std::unique_ptr<BackgroundSave> _save;  // a write running on a helper thread
   std::string _record;                // reused for each record
   bool _journalUsable = false;        // appends may go to the journal on disk as it is
   bool _journalOwed = false;          // the journal must be replaced (torn, stale, damaged, absent)
-  std::size_t _journalRecords = 0;
+  std::size_t _journalRecords = 0;    // changes the pending file lacks
+  std::size_t _journalChanges = 0;    // changes since the header (checkpoints count them)
   std::size_t _journalBytes = 0;
   std::uint64_t _baseSize = 0, _baseHash = 0;  // the pending file the journal extends
   std::string _journalPath;           // where the journal was read or written

@@ -268,6 +268,7 @@ bool AppendFile::Open(const std::string& path, std::size_t end, std::string* err
   }
   path_ = path;
   end_ = end;
+  size_.store(end_, std::memory_order_release);
   return true;
 }
 
@@ -279,6 +280,7 @@ bool AppendFile::Reopen(const std::string& path, std::size_t end) {
     return false;
   if (std::uint64_t(open.st_size) != end && ::ftruncate(fd, off_t(end)) != 0) return false;
   end_ = end;
+  size_.store(end_, std::memory_order_release);
   // The mapping stays: the space it covers is reserved again (zeros), or it goes.
   if (map_ && end < mapped_ && ::posix_fallocate(fd, off_t(end), off_t(mapped_ - end)) != 0) Unmap();
   return true;
@@ -314,7 +316,10 @@ void AppendFile::Unmap() {
   mapped_ = 0;
 }
 
+std::size_t AppendFile::size() const { return size_.load(std::memory_order_acquire); }
+
 bool AppendFile::Append(std::string_view bytes, std::string* error) {
+  std::lock_guard lock(appending_);
   const int fd = shared_->fd;
   if (fd < 0) {
     if (error) *error = "no file is open";
@@ -329,6 +334,7 @@ bool AppendFile::Append(std::string_view bytes, std::string* error) {
     std::atomic_signal_fence(std::memory_order_release);
     std::memcpy(at, bytes.data(), head);
     end_ += bytes.size();
+    size_.store(end_, std::memory_order_release);
     return true;
   }
   auto put = [&](std::size_t from, std::size_t to) {
@@ -345,6 +351,7 @@ bool AppendFile::Append(std::string_view bytes, std::string* error) {
   };
   if (!put(head, bytes.size()) || !put(0, head)) return Fail(error, "cannot append to " + path_, errno);
   end_ += bytes.size();
+  size_.store(end_, std::memory_order_release);
   return true;
 }
 
@@ -387,6 +394,7 @@ void AppendFile::Close() {
   shared_->fd = -1;
   shared_->owed.store(false);
   end_ = 0;
+  size_.store(0, std::memory_order_release);
 }
 
 std::string JsonNestingFault(std::string_view text, int maxDepth) {

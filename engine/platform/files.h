@@ -1,8 +1,10 @@
 #pragma once
 // Whole-file reads with a size cap, crash-safe writes, and files that only grow at their end.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,7 +61,9 @@ class AppendFile {
   bool isOpen() const;
   const std::string& path() const { return path_; }
   // Bytes written so far (the end given to Open and every Append since).
-  std::size_t size() const { return end_; }
+  std::size_t size() const;
+  // Appends (and size) may come from a second thread while the first appends; Open, Close and
+  // the flushes' requests only while no other thread appends.
   // Writes all of `bytes` (at least four) at the end: all but the first four bytes first, then
   // those, so a reader that takes four zero bytes for the end of what was written sees either the
   // whole append or none of it when a kill interrupts it. False with `error` when not all of
@@ -81,7 +85,9 @@ class AppendFile {
   void Unmap();
   std::shared_ptr<Shared> shared_;
   std::string path_;
+  std::mutex appending_;      // held by an Append
   std::size_t end_ = 0;       // where the next append goes
+  std::atomic<std::size_t> size_{0};  // end_ as the other thread may read it
   char* map_ = nullptr;       // the file's first `mapped_` bytes, shared with the page cache
   std::size_t mapped_ = 0;
 };

@@ -364,6 +364,61 @@ TEST_F(JournalTest, AKillAtAnyStepOfACompactionNeitherLosesNorRepeatsNorReorders
   }
 }
 
+// A write on the helper thread while changes go on being journaled: the new file replaces the old
+// one after a checkpoint naming it, and a kill at any step (the checkpoint journaled but the file
+// not renamed, renamed but the journal not emptied) gives the list once, in order. A write with
+// nothing journaled meanwhile empties the journal.
+TEST_F(JournalTest, ABackgroundWriteKeepsTheChangesJournaledMeanwhileThroughAKillAtAnyStep) {
+  GameEventStorage storage;
+  storage.SaveEvents(List({"a", "b"}));
+  const Event c = E("c"), d = E("d"), e = E("e");
+  ASSERT_TRUE(storage.Journal(0, &c));
+  ASSERT_TRUE(storage.Journal(1, &d));
+  const std::vector<Event> written = GameEventStorage().GetSavedEvents();  // b c d
+  const std::string oldPending = Slurp(eventsPath_);
+  ASSERT_TRUE(storage.StartSave({written.begin(), written.end()}));
+  EXPECT_FALSE(storage.StartSave({written.begin(), written.end()})) << "one write at a time";
+  ASSERT_TRUE(storage.Journal(0, &e));
+  ASSERT_TRUE(storage.Journal(2, nullptr));
+  ASSERT_EQ(storage.FinishSave(true), GameEventStorage::SaveState::Done);
+  const std::vector<Event> expected = GameEventStorage().GetSavedEvents();
+  ASSERT_EQ(Names(expected), (std::vector<std::string>{"d", "e"}));
+  EXPECT_NE(Slurp(eventsPath_), oldPending);
+  EXPECT_TRUE(storage.compactionOwed()) << "the journal keeps the two changes the new file lacks";
+  const Event f = E("f");
+  ASSERT_TRUE(storage.Journal(0, &f)) << "and goes on after its checkpoint";
+  std::vector<Event> more = expected;
+  more.push_back(f);
+
+  const std::string newPending = Slurp(eventsPath_), journal = Slurp(journalPath());
+  const struct {
+    const char* step;
+    std::string pending;
+  } steps[] = {
+      {"the checkpoint journaled, the new file not renamed", oldPending},
+      {"renamed, the journal not emptied", newPending},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    Spit(eventsPath_, step.pending);
+    Spit(journalPath(), journal);
+    engine::LogCapture log;
+    GameEventStorage restarted;
+    EXPECT_EQ(restarted.GetSavedEvents(), more);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+    EXPECT_TRUE(restarted.compactionOwed());
+  }
+
+  // Nothing journaled meanwhile: the journal is emptied down to a header naming the new file.
+  GameEventStorage restarted;
+  const std::vector<Event> now = restarted.GetSavedEvents();
+  ASSERT_TRUE(restarted.StartSave({now.begin(), now.end()}));
+  ASSERT_EQ(restarted.FinishSave(true), GameEventStorage::SaveState::Done);
+  EXPECT_FALSE(restarted.compactionOwed());
+  EXPECT_EQ(restarted.journalBytes(), 28u);
+  EXPECT_EQ(GameEventStorage().GetSavedEvents(), more);
+}
+
 // A kill during the append of a record (any cut of the last record, or zeros after a system
 // crash) loses that record only, silently; damage before the end gives one warning, the journal
 // is set aside and the records before the damage still count.
