@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -221,10 +222,10 @@ struct SensorPairMemory {
   const btBroadphaseProxy* proxy1 = nullptr;
   // Bit 0: tested once; bit k + 1: the k-th collider pair of the two sides overlapped then.
   std::uint64_t touching = 0;
-  double travelled = 0;  // the sides' odometers together, when last tested
-  // How much further they may travel before a test could answer differently (the gap or depth
-  // found then, less a rounding allowance); zero or less: at any move.
-  float margin = 0;
+  // Tested again once the sides' odometers together reach this: until then neither side's
+  // colliders can have gone as far as the gap (or depth) found by the last test, less a rounding
+  // allowance. New: at once.
+  double until = -std::numeric_limits<double>::infinity();
 };
 
 // The sensor broadphase's pair list, with the trigger pass's memory kept beside it: record i
