@@ -371,6 +371,7 @@ void PhysicsWorld::BuildShape(ColliderImpl& c) {
   c.shape = MakeShape(c.desc);
   c.shape->setUserPointer(&c);
   c.innerRadius = InnerRadius(c.desc);
+  c.turnReach = c.kind == ShapeKind::Sphere ? 0 : OuterRadius(c.desc);  // a sphere turns in place
   c.lastScale = scale;
   c.shapeDirty = false;
 }

@@ -18,7 +18,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/pair_table.h"
 #include "engine/physics/physics_types.h"
-#include "engine/physics/shape_geometry.h"
 
 namespace engine {
 class CharacterJoint;
@@ -125,6 +124,7 @@ struct alignas(64) ColliderImpl {
   Vector3 lastScale{1, 1, 1};
   std::uint32_t lastVersion = 0;  // the transform's world version when last read
   float innerRadius = 0;  // half the thinnest width: moves longer than this are swept
+  float turnReach = 0;    // how far its farthest point is from its centre (0 for a sphere)
 };
 
 static_assert(offsetof(ColliderImpl, link) == 64 && offsetof(ColliderImpl, halfExtents) + sizeof(Vector3) <= 128,
@@ -324,7 +324,7 @@ class PhysicsWorld {
   // New pose for a standalone collider or trigger; its odometer counts the move.
   void SetPose(ColliderImpl& c, const btTransform& pose) {
     if (pose == c.pose) return;
-    c.link.travel += TravelBound(c.pose, pose, c.kind == ShapeKind::Sphere ? btScalar(0) : btScalar(OuterRadius(c.desc)));
+    c.link.travel += TravelBound(c.pose, pose, c.turnReach);
     c.pose = pose;
   }
   // Its trigger overlaps are judged again in this step, and entries not confirmed end.
