@@ -1,5 +1,6 @@
 #include "walls/plain_wall_map.h"
 
+#include <array>
 #include <vector>
 
 #include "walls/wall_map_file.h"
@@ -11,6 +12,16 @@ namespace {
 constexpr WallLayer kLayerOrder[] = {WallLayer::LeftRight, WallLayer::UpDown, WallLayer::X1, WallLayer::X2};
 
 using Rows = std::vector<std::string_view>;
+using CharacterSet = std::array<bool, 256>;
+
+constexpr CharacterSet Characters(std::string_view characters) {
+  CharacterSet set{};
+  for (char c : characters) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+constexpr CharacterSet kWallCells = Characters("01");
+constexpr CharacterSet kKindCells = Characters(".0RB");
 
 // One pass over the text; every method answers false where the text leaves the plain form.
 class Scan {
@@ -54,16 +65,18 @@ class Scan {
     out = value;
     return digits > 0;
   }
-  // A list of strings whose characters are all in `allowed`.
-  bool RowList(Rows& rows, std::string_view allowed) {
+  // A list of strings whose characters are all in `allowed` (none of them '"', '\\', a control
+  // character or a byte past ASCII, so each string ends at the first character not allowed).
+  bool RowList(Rows& rows, const CharacterSet& allowed) {
     if (!Take('[')) return false;
     if (Take(']')) return true;
     do {
-      std::string_view row;
-      if (!String(row)) return false;
-      for (char c : row)
-        if (allowed.find(c) == std::string_view::npos) return false;
-      rows.push_back(row);
+      if (!Take('"')) return false;
+      const std::size_t start = at_;
+      while (at_ < text_.size() && allowed[static_cast<unsigned char>(text_[at_])]) ++at_;
+      if (at_ == text_.size() || text_[at_] != '"') return false;
+      rows.push_back(text_.substr(start, at_ - start));
+      ++at_;
     } while (Take(','));
     return Take(']');
   }
@@ -123,12 +136,12 @@ std::optional<PlainWallMap> ReadPlainWallMap(std::string_view text) {
     if (key == "version") return scan.Whole(version) ? kVersionBit : -1;
     if (key == "x") return scan.Whole(columns) ? kColumnsBit : -1;
     if (key == "y") return scan.Whole(rows) ? kRowsBit : -1;
-    if (const int layer = LayerIndex(key); layer >= 0) return scan.RowList(layers[layer], "01") ? kFirstLayerBit + layer : -1;
+    if (const int layer = LayerIndex(key); layer >= 0) return scan.RowList(layers[layer], kWallCells) ? kFirstLayerBit + layer : -1;
     if (key != "kinds") return -1;
     // An empty "kinds" object is valid too (all plain) but not this form: it goes the full way.
     const bool kindsPlain = Object(scan, kindLayers, [&](std::string_view layerKey) -> int {
       const int layer = LayerIndex(layerKey);
-      return layer >= 0 && scan.RowList(kindRows[layer], ".0RB") ? layer : -1;
+      return layer >= 0 && scan.RowList(kindRows[layer], kKindCells) ? layer : -1;
     });
     return kindsPlain ? kKindsBit : -1;
   });

@@ -37,7 +37,9 @@ TEST(TextureTest, OnDemandPaintsOnceWhenThePixelsAreFirstTouched) {
     EXPECT_EQ(texture->width(), 4);
     EXPECT_EQ(runs, 0);
 
-    if (c.firstTouch == "pixels") EXPECT_EQ(texture->pixels().size(), 4u * 2u * 4u);
+    if (c.firstTouch == "pixels") {
+      EXPECT_EQ(texture->pixels().size(), 4u * 2u * 4u);
+    }
     if (c.firstTouch == "GetPixel") texture->GetPixel(1, 1);
     if (c.firstTouch == "SetPixel") texture->SetPixel(0, 0, blue);
     if (c.firstTouch == "SetPixels") {
