@@ -159,10 +159,10 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::MoveBodySensors(BodyImpl& b) {
   RefreshChildPoses(b);
-  // Boxes fattened by four steps of motion (and a little of their size, for large slow volumes):
-  // the broadphase is updated only when a body leaves that. A fatter box costs only the visits of
-  // the few more sensor pairs it makes, which are mostly skipped (GatherTriggers).
-  btScalar travel = btScalar((b.currPosition - b.prevPosition).magnitude() * 4);
+  // Boxes fattened by two steps of motion (and a little of their size, for large slow volumes):
+  // the broadphase is updated only when a body leaves that. (Fatter boxes would re-pair less
+  // often, but the pairs they make earlier come in another order, and so do trigger enters.)
+  btScalar travel = btScalar((b.currPosition - b.prevPosition).magnitude() * 2);
   auto margin = [&](const ColliderImpl* c) {
     btScalar size = c ? btScalar(OuterRadius(c->desc)) : btScalar(b.boundRadius);
     return btClamped(btMax(travel, size * btScalar(0.05)), btScalar(0.05), btScalar(2));
