@@ -182,23 +182,68 @@ const std::shared_ptr<Mesh>& DiscMesh() {
   return mesh;
 }
 
-const std::shared_ptr<engine::Sprite>& ArrowSprite() {
-  static const std::shared_ptr<engine::Sprite> sprite = [] {
-    constexpr int kSize = 64;
-    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
-    // A chevron pointing up the texture (+y), which the arrow lays along the minion's facing.
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        const float u = (float(x) + 0.5f) / kSize - 0.5f;
-        const float v = (float(y) + 0.5f) / kSize;
-        const float edge = 0.5f - std::fabs(u) * 1.6f;  // the tip at the top, widening downwards
-        const bool head = v > 0.35f && v < edge + 0.5f && v > edge + 0.5f - 0.42f;
-        const bool stem = std::fabs(u) < 0.09f && v <= 0.45f && v > 0.05f;
-        texture->SetPixel(x, y, head || stem ? Color::white() : Color::clear());
+namespace {
+
+constexpr int kArrowSize = 64;
+constexpr int kRingSize = 128;
+
+// A chevron pointing up the texture (+y), which the arrow lays along the minion's facing.
+void PaintArrow(engine::Texture& texture) {
+  constexpr int kSize = kArrowSize;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float u = (float(x) + 0.5f) / kSize - 0.5f;
+      const float v = (float(y) + 0.5f) / kSize;
+      const float edge = 0.5f - std::fabs(u) * 1.6f;  // the tip at the top, widening downwards
+      const bool head = v > 0.35f && v < edge + 0.5f && v > edge + 0.5f - 0.42f;
+      const bool stem = std::fabs(u) < 0.09f && v <= 0.45f && v > 0.05f;
+      texture.SetPixel(x, y, head || stem ? Color::white() : Color::clear());
+    }
+  }
+}
+
+// White with a dark rim inside and out: a band from 0.36 to 0.48 of the size, a light core with
+// a dark line on each side, the edges smoothed over about a pixel.
+void PaintGroundRing(engine::Texture& texture) {
+  constexpr int kSize = kRingSize;
+  const Color rim = Color::FromHex("#1B1B22");
+  // The ring is the same in all eight octants: pixel centres mirror exactly about the middle
+  // lines and the diagonal, so one octant is worked out and copied to the others.
+  for (int y = 0; y < kSize / 2; ++y) {
+    for (int x = 0; x <= y; ++x) {
+      const float u = (float(x) + 0.5f) / kSize - 0.5f, v = (float(y) + 0.5f) / kSize - 0.5f;
+      const float r = std::sqrt(u * u + v * v);
+      const float pixel = 1.0f / kSize;
+      auto inside = [&](float from, float to) {
+        return engine::Mathf::Clamp01((r - from) / pixel + 0.5f) * engine::Mathf::Clamp01((to - r) / pixel + 0.5f);
+      };
+      const float band = inside(0.36f, 0.48f), core = inside(0.38f, 0.46f);
+      Color c = Color::Lerp(rim, Color::white(), core);
+      c.a = band * (0.55f + 0.45f * core);
+      texture.SetPixel(x, y, c);
+    }
+  }
+  std::vector<std::uint8_t> bytes = texture.pixels();
+  const int far = kSize - 1;
+  for (int y = 0; y < kSize / 2; ++y) {
+    for (int x = 0; x <= y; ++x) {
+      const std::uint8_t* from = &bytes[std::size_t(y * kSize + x) * 4];
+      for (auto [px, py] : {std::pair{y, x}, {far - x, y}, {far - y, x}, {x, far - y}, {y, far - x}, {far - x, far - y},
+                            {far - y, far - x}}) {
+        std::copy_n(from, 4, &bytes[std::size_t(py * kSize + px) * 4]);
       }
     }
-    texture->Apply();
-    auto arrow = engine::Sprite::Create(texture, 80);
+  }
+  texture.SetPixels(std::move(bytes));
+}
+
+}  // namespace
+
+// Both painted when first drawn.
+const std::shared_ptr<engine::Sprite>& ArrowSprite() {
+  static const std::shared_ptr<engine::Sprite> sprite = [] {
+    auto arrow = engine::Sprite::Create(
+        engine::Texture::OnDemand(kArrowSize, kArrowSize, engine::TextureFormat::RGBA8, PaintArrow), 80);
     arrow->name = "Arrow";
     return arrow;
   }();
@@ -207,41 +252,8 @@ const std::shared_ptr<engine::Sprite>& ArrowSprite() {
 
 const std::shared_ptr<engine::Sprite>& GroundRingSprite() {
   static const std::shared_ptr<engine::Sprite> sprite = [] {
-    constexpr int kSize = 128;
-    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
-    const Color rim = Color::FromHex("#1B1B22");
-    // The ring is the same in all eight octants: pixel centres mirror exactly about the middle
-    // lines and the diagonal, so one octant is worked out and copied to the others.
-    for (int y = 0; y < kSize / 2; ++y) {
-      for (int x = 0; x <= y; ++x) {
-        const float u = (float(x) + 0.5f) / kSize - 0.5f, v = (float(y) + 0.5f) / kSize - 0.5f;
-        const float r = std::sqrt(u * u + v * v);
-        // Band from 0.36 to 0.48 of the size: a light core with a dark line on each side, the
-        // edges smoothed over about a pixel.
-        const float pixel = 1.0f / kSize;
-        auto inside = [&](float from, float to) {
-          return engine::Mathf::Clamp01((r - from) / pixel + 0.5f) * engine::Mathf::Clamp01((to - r) / pixel + 0.5f);
-        };
-        const float band = inside(0.36f, 0.48f), core = inside(0.38f, 0.46f);
-        Color c = Color::Lerp(rim, Color::white(), core);
-        c.a = band * (0.55f + 0.45f * core);
-        texture->SetPixel(x, y, c);
-      }
-    }
-    // The other seven octants are byte copies of the one worked out.
-    std::vector<std::uint8_t> bytes = texture->pixels();
-    const int far = kSize - 1;
-    for (int y = 0; y < kSize / 2; ++y) {
-      for (int x = 0; x <= y; ++x) {
-        const std::uint8_t* from = &bytes[std::size_t(y * kSize + x) * 4];
-        for (auto [px, py] : {std::pair{y, x}, {far - x, y}, {far - y, x}, {x, far - y}, {y, far - x}, {far - x, far - y},
-                              {far - y, far - x}}) {
-          std::copy_n(from, 4, &bytes[std::size_t(py * kSize + px) * 4]);
-        }
-      }
-    }
-    texture->SetPixels(std::move(bytes));
-    auto ring = engine::Sprite::Create(texture, float(kSize));
+    auto ring = engine::Sprite::Create(
+        engine::Texture::OnDemand(kRingSize, kRingSize, engine::TextureFormat::RGBA8, PaintGroundRing), float(kRingSize));
     ring->name = "GroundRing";
     return ring;
   }();
