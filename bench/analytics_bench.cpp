@@ -1,5 +1,6 @@
 // Cost of one typed analytics event end to end: the statistics calls, the value text, the
-// enrichment, building the event, queueing it for the next batch and journaling it (one write);
+// enrichment, building the event, queueing it for the next batch and journaling it (one record
+// stored through the journal's mapping);
 // and the cost of folding a full journal into the pending-events file, which the sender does
 // between frames (when events leave, at start, on pause and quit, past the journal's bounds).
 #include <benchmark/benchmark.h>

@@ -32,16 +32,22 @@ std::uint32_t Hash32(std::string_view bytes) { return std::uint32_t(Hash64(bytes
 
 void PutU32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 void PutU64(std::string& out, std::uint64_t v) { out.append(reinterpret_cast<const char*>(&v), 8); }
-void PutVarint(std::string& out, std::uint64_t v) {
-  while (v >= 0x80) {
-    out += char(0x80 | (v & 0x7F));
-    v >>= 7;
-  }
-  out += char(v);
+
+std::size_t VarintSize(std::uint64_t v) {
+  std::size_t n = 1;
+  for (; v >= 0x80; v >>= 7) ++n;
+  return n;
 }
-void PutText(std::string& out, std::string_view text) {
-  PutVarint(out, text.size());
-  out += text;
+char* PutVarint(char* out, std::uint64_t v) {
+  for (; v >= 0x80; v >>= 7) *out++ = char(0x80 | (v & 0x7F));
+  *out++ = char(v);
+  return out;
+}
+std::size_t TextSize(std::string_view text) { return VarintSize(text.size()) + text.size(); }
+char* PutText(char* out, std::string_view text) {
+  out = PutVarint(out, text.size());
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 std::uint64_t GetLittle(std::string_view bytes, std::size_t at, int size) {
@@ -104,30 +110,38 @@ std::string Header(std::uint64_t baseSize, std::uint64_t baseHash) {
   return header;
 }
 
+// The payload is sized first and written in place: one allocation at most, no growth.
 void AppendRecord(std::string& out, std::size_t dropped, const Event* event) {
-  const std::size_t head = out.size();
-  out.append(kRecordHead, '\0');
-  PutVarint(out, dropped);
-  out += char(event ? 1 : 0);
+  std::size_t size = VarintSize(dropped) + 1;
   if (event) {
-    PutVarint(out, event->StringFields().size());
-    for (const auto& [name, value] : event->StringFields()) {
-      PutText(out, name);
-      PutText(out, value);
-    }
-    PutVarint(out, event->BooleanFields().size());
+    size += VarintSize(event->StringFields().size()) + VarintSize(event->BooleanFields().size()) +
+            VarintSize(event->LongFields().size());
+    for (const auto& [name, value] : event->StringFields()) size += TextSize(name) + TextSize(value);
+    for (const auto& [name, value] : event->BooleanFields()) size += TextSize(name) + 1;
+    for (const auto& [name, value] : event->LongFields()) size += TextSize(name) + 8;
+  }
+  const std::size_t head = out.size();
+  out.resize(head + kRecordHead + size);
+  char* const payload = out.data() + head + kRecordHead;
+  char* at = PutVarint(payload, dropped);
+  *at++ = char(event ? 1 : 0);
+  if (event) {
+    at = PutVarint(at, event->StringFields().size());
+    for (const auto& [name, value] : event->StringFields()) at = PutText(PutText(at, name), value);
+    at = PutVarint(at, event->BooleanFields().size());
     for (const auto& [name, value] : event->BooleanFields()) {
-      PutText(out, name);
-      out += char(value ? 1 : 0);
+      at = PutText(at, name);
+      *at++ = char(value ? 1 : 0);
     }
-    PutVarint(out, event->LongFields().size());
+    at = PutVarint(at, event->LongFields().size());
     for (const auto& [name, value] : event->LongFields()) {
-      PutText(out, name);
-      PutU64(out, std::uint64_t(value));
+      at = PutText(at, name);
+      const std::uint64_t bits = std::uint64_t(value);
+      std::memcpy(at, &bits, 8);
+      at += 8;
     }
   }
-  const std::string_view payload = std::string_view(out).substr(head + kRecordHead);
-  const std::uint32_t lengthAndSum[2] = {std::uint32_t(payload.size()), Hash32(payload)};
+  const std::uint32_t lengthAndSum[2] = {std::uint32_t(size), Hash32({payload, size})};
   std::memcpy(out.data() + head, lengthAndSum, kRecordHead);
 }
 
@@ -190,7 +204,7 @@ struct JournalRead {
   std::string damage;       // why the rest could not be read ("" when it could)
   std::string unusable;     // why it cannot be read or replaced at all (a folder, a FIFO)
   std::size_t records = 0;  // changes applied
-  std::size_t bytes = 0;
+  std::size_t bytes = 0;    // where the records read end
 };
 
 JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t baseSize, std::uint64_t baseHash,
@@ -210,9 +224,9 @@ JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t
   }
   read.found = true;
   const std::string_view in(*data);
-  if (in.size() < kHeaderSize) {
-    // Cut while its header was written: a journal is emptied only once the pending file holds
-    // everything, so it held no change.
+  if (in.size() < kHeaderSize || GetLittle(in, 0, 4) == 0) {
+    // Cut while its header was written (its first word goes last): a journal is emptied only
+    // once the pending file holds everything, so it held no change.
     read.torn = true;
     return read;
   }
@@ -228,17 +242,16 @@ JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t
   std::size_t at = kHeaderSize;
   while (at < in.size()) {
     const std::string_view rest = in.substr(at);
+    // A zero length word ends the records: past it lies reserved space (zeros), or an append a
+    // kill cut before its first word was stored, or zeros a system crash left.
+    if (rest.size() < 4 ? AllZero(rest) : GetLittle(rest, 0, 4) == 0) break;
     if (rest.size() < kRecordHead) {
       read.torn = true;
       break;
     }
     const std::size_t length = std::size_t(GetLittle(rest, 0, 4));
     if (length > kLongestPayload) {
-      if (AllZero(rest)) {
-        read.torn = true;
-      } else {
-        read.damage = "a record of " + std::to_string(length) + " bytes at offset " + std::to_string(at);
-      }
+      read.damage = "a record of " + std::to_string(length) + " bytes at offset " + std::to_string(at);
       break;
     }
     if (length > rest.size() - kRecordHead) {
@@ -247,8 +260,8 @@ JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t
     }
     const std::string_view payload = rest.substr(kRecordHead, length);
     if (GetLittle(rest, 4, 4) != Hash32(payload)) {
-      // The last record, or zeros left by a system crash: cut off. Anything else is damage.
-      if (kRecordHead + length == rest.size() || AllZero(rest)) {
+      // The last record (only zeros after it), cut off. Anything else is damage.
+      if (AllZero(rest.substr(kRecordHead + length))) {
         read.torn = true;
       } else {
         read.damage = "a record that fails its check at offset " + std::to_string(at);
@@ -266,7 +279,7 @@ JournalRead ReadJournalFile(const std::string& path, bool hasBase, std::uint64_t
     at += kRecordHead + length;
   }
   read.clean = !read.torn && read.damage.empty();
-  read.bytes = in.size();
+  read.bytes = at;
   return read;
 }
 
@@ -324,6 +337,7 @@ std::vector<Event> GameEventStorage::GetSavedEvents() {
   const std::string path = EventStorageFilePath();
   _journal->Close();
   _journalPath = JournalFilePath(path);
+  _journalFolder = engine::DataFolder::Path();
   _journalUsable = false;
   _journalOwed = false;
   _journalRecords = 0;
@@ -405,11 +419,11 @@ void GameEventStorage::Save(const Events& events) {
   _baseSize = bytes.size();
   _baseHash = Hash64(text);
   _journalPath = JournalFilePath(path);
+  _journalFolder = engine::DataFolder::Path();
   _journalRecords = 0;
   _journalOwed = false;
-  const std::string header = Header(_baseSize, _baseHash);
-  _journalUsable = _journal->Open(_journalPath, true) && _journal->Append(header);
-  _journalBytes = _journalUsable ? header.size() : 0;
+  _journalUsable = _journal->Open(_journalPath, 0) && _journal->Append(Header(_baseSize, _baseHash));
+  _journalBytes = _journalUsable ? _journal->size() : 0;
   if (!_journalUsable) {
     _journal->Close();
     engine::RemoveFile(_journalPath);
@@ -423,11 +437,11 @@ bool GameEventStorage::Journal(std::size_t dropped, const Event* appended, std::
   };
   if (!_journalUsable) return refuse("the journal does not extend a pending-events file");
   // The data folder may have moved (tools, tests): the journal follows it.
-  if (JournalFilePath() != _journalPath) {
+  if (engine::DataFolder::Path() != _journalFolder) {
     _journalUsable = false;
     return refuse("the data folder moved");
   }
-  if (!_journal->isOpen() && !_journal->Open(_journalPath, false, error)) {
+  if (!_journal->isOpen() && !_journal->Open(_journalPath, _journalBytes, error)) {
     _journalUsable = false;
     return false;
   }
@@ -440,7 +454,7 @@ bool GameEventStorage::Journal(std::size_t dropped, const Event* appended, std::
     return false;
   }
   ++_journalRecords;
-  _journalBytes += _record.size();
+  _journalBytes = _journal->size();
   _journal->SyncSoon(kJournalSyncDelay);
   return true;
 }

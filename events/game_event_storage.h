@@ -4,7 +4,8 @@
 //
 // Beside it a journal, "<pending file>.journal", takes the changes made since the file was last
 // written: each accepted event (and the oldest events dropped with it) is one small record
-// appended with one write, so accepting an event costs no rewrite of the backlog and no wait for
+// appended at its end (stored through a mapping of the file, in the page cache when the call
+// returns), so accepting an event costs no rewrite of the backlog, no system call and no wait for
 // the disk. The stored list is the file with the journal's changes applied in order. The journal
 // begins with the size and a hash of the pending file it extends; writing the whole list again
 // (compaction) replaces the file first and empties the journal after, so a journal that does not
@@ -17,6 +18,8 @@
 //   header:  "DAEVJRN1", u64 size and u64 hash of the pending file, u32 hash of the 24 bytes
 //            before it
 //   record:  u32 payload length, u32 hash of the payload, payload
+//   end:     a zero length word, or the end of the file (the space after the records is reserved
+//            ahead and zero-filled; a record's length word is stored after the rest of it)
 //   (hashes: engine::Hash64 with seed 0; a u32 hash is the low half of the u64 one)
 //   payload: varint dropped, u8 1 when an event follows (0: a drop only), then the event as three
 //            maps (strings, booleans, 64-bit integers), each a varint count of (name, value)
@@ -73,7 +76,7 @@ class GameEventStorage {
   // The same for the events of a deque (the sender's list, dropped from its front).
   void SaveEventQueue(const std::deque<Event>& events);
 
-  // Journals one change of the stored list with one write at the end of the journal: the oldest
+  // Journals one change of the stored list as one record at the end of the journal: the oldest
   // `dropped` events went, then `appended` (when not null) was added. The flush to disk follows
   // within kJournalSyncDelay on a helper thread. False when the change was not journaled: there
   // is no pending file yet, the journal is not known to extend it (before GetSavedEvents or
@@ -86,6 +89,9 @@ class GameEventStorage {
   // True when the journal has grown past its bounds.
   bool journalFull() const;
   std::size_t journalRecords() const { return _journalRecords; }
+  // Bytes of the journal that hold its header and records (the file may be longer: space
+  // reserved for the next records, zero-filled).
+  std::size_t journalBytes() const { return _journalBytes; }
   // Flushes the journaled changes to disk now (pause, quit).
   void FlushJournal();
 
@@ -111,6 +117,7 @@ class GameEventStorage {
   std::size_t _journalBytes = 0;
   std::uint64_t _baseSize = 0, _baseHash = 0;  // the pending file the journal extends
   std::string _journalPath;           // where the journal was read or written
+  std::string _journalFolder;         // the data folder it lies in
 };
 
 }  // namespace VARN::GameEventProto

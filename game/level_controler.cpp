@@ -32,10 +32,18 @@ float LevelControler::ArenaHeight(float cellSize, int rows) {
 }
 
 void LevelControler::RefreshLevels() {
-  levels = LoadAllWallMaps();
-  std::stable_sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return ComparisonByName(*a, *b) < 0; });
+  // Each file is read once for its map and its kinds; refused maps are reported as they are
+  // read, refused kinds in level order.
+  std::vector<WallMapRead> stored = LoadAllStoredWallMaps();
+  std::stable_sort(stored.begin(), stored.end(),
+                   [](const WallMapRead& a, const WallMapRead& b) { return ComparisonByName(*a.map, *b.map) < 0; });
+  levels.clear();
   levelKinds.clear();
-  for (const auto& map : levels) levelKinds.push_back(LoadWallKinds(map->name(), *map->array2DX2Cell));
+  for (WallMapRead& read : stored) {
+    if (!read.kindsFault.empty()) ReportRefusedWallKinds(read.file, read.kindsFault);
+    levels.push_back(std::move(read.map));
+    levelKinds.push_back(std::move(read.kinds));
+  }
   engine::Log::Info("Refresh Levels count : " + std::to_string(levels.size()));
 }
 

@@ -81,24 +81,24 @@ const FlagShader kFlags[kFlagCount] = {
 
 std::shared_ptr<engine::Texture> MakeAllFlagsTexture() {
   const int width = kFlagColumns * kFlagCellWidth, height = kFlagRows * kFlagCellHeight;
-  auto texture = std::make_shared<engine::Texture>(width, height);
-  for (int index = 0; index < kFlagCount; ++index) {
-    const int column = index % kFlagColumns, row = index / kFlagColumns;
-    const int left = column * kFlagCellWidth;
-    const int top = height - row * kFlagCellHeight;  // texture rows run bottom to top
-    for (int y = 0; y < kFlagCellHeight; ++y) {
-      for (int x = 0; x < kFlagCellWidth; ++x) {
-        const float u = (x + 0.5f) / kFlagCellWidth, v = (y + 0.5f) / kFlagCellHeight;
-        // A thin dark outline and rounded corners keep small flags readable on any floor.
-        const bool edge = x == 0 || y == 0 || x == kFlagCellWidth - 1 || y == kFlagCellHeight - 1;
-        const bool corner = (x < 3 || x > kFlagCellWidth - 4) && (y < 3 || y > kFlagCellHeight - 4);
-        Color color = corner ? Color::clear() : (edge ? Color(0.1f, 0.1f, 0.12f, 0.85f) : kFlags[index](u, v));
-        texture->SetPixel(left + x, top - 1 - y, color);
+  // Painted when a flag is first drawn.
+  return engine::Texture::OnDemand(width, height, engine::TextureFormat::RGBA8, [height](engine::Texture& texture) {
+    for (int index = 0; index < kFlagCount; ++index) {
+      const int column = index % kFlagColumns, row = index / kFlagColumns;
+      const int left = column * kFlagCellWidth;
+      const int top = height - row * kFlagCellHeight;  // texture rows run bottom to top
+      for (int y = 0; y < kFlagCellHeight; ++y) {
+        for (int x = 0; x < kFlagCellWidth; ++x) {
+          const float u = (x + 0.5f) / kFlagCellWidth, v = (y + 0.5f) / kFlagCellHeight;
+          // A thin dark outline and rounded corners keep small flags readable on any floor.
+          const bool edge = x == 0 || y == 0 || x == kFlagCellWidth - 1 || y == kFlagCellHeight - 1;
+          const bool corner = (x < 3 || x > kFlagCellWidth - 4) && (y < 3 || y > kFlagCellHeight - 4);
+          Color color = corner ? Color::clear() : (edge ? Color(0.1f, 0.1f, 0.12f, 0.85f) : kFlags[index](u, v));
+          texture.SetPixel(left + x, top - 1 - y, color);
+        }
       }
     }
-  }
-  texture->Apply();
-  return texture;
+  });
 }
 
 void RegisterAllFlags(engine::World& world) {

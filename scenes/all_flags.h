@@ -17,7 +17,8 @@ constexpr int kFlagRows = 4;
 constexpr int kFlagCellWidth = 96;   // pixels
 constexpr int kFlagCellHeight = 64;  // pixels
 
-// The sheet's pixels: kFlagColumns × kFlagCellWidth by kFlagRows × kFlagCellHeight, RGBA.
+// The sheet's pixels: kFlagColumns × kFlagCellWidth by kFlagRows × kFlagCellHeight, RGBA,
+// painted when they are first needed.
 std::shared_ptr<engine::Texture> MakeAllFlagsTexture();
 
 // Registers the sheet under the name "AllFlags" with the world's UI, for rich-text sprites.

@@ -1,6 +1,9 @@
 #include "scenes/combat_prefabs_parts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "engine/render/mesh_builder.h"
 #include "engine/render/texture.h"
@@ -93,10 +96,12 @@ std::shared_ptr<Mesh> MakeAccessoryMesh(Accessory accessory) {
       AppendPart(*mesh, *M::Cylinder(kHeadRadius + 0.02f, 0.1f), {0, kHeadY + 0.1f, 0});
       AppendPart(*mesh, *M::Sphere(0.08f, 10, 6), {0.3f, kHeadY + 0.12f, -0.12f});
       break;
-    case Accessory::Horns:
-      AppendPart(*mesh, *M::Capsule(0.07f, 0.36f), {-0.2f, kHeadTop - 0.02f, 0}, TiltZ(28));
-      AppendPart(*mesh, *M::Capsule(0.07f, 0.36f), {0.2f, kHeadTop - 0.02f, 0}, TiltZ(-28));
+    case Accessory::Horns: {
+      const auto horn = M::Capsule(0.07f, 0.36f);
+      AppendPart(*mesh, *horn, {-0.2f, kHeadTop - 0.02f, 0}, TiltZ(28));
+      AppendPart(*mesh, *horn, {0.2f, kHeadTop - 0.02f, 0}, TiltZ(-28));
       break;
+    }
     case Accessory::Antenna:
       AppendPart(*mesh, *M::Cylinder(0.03f, 0.32f), {0, kHeadTop + 0.12f, 0});
       AppendPart(*mesh, *M::Sphere(0.09f, 12, 8), {0, kHeadTop + 0.32f, 0});
@@ -104,17 +109,21 @@ std::shared_ptr<Mesh> MakeAccessoryMesh(Accessory accessory) {
     case Accessory::Mohawk:
       AppendPart(*mesh, *M::RoundedBox({0.1f, 0.22f, 0.56f}, 0.04f), {0, kHeadTop, -0.04f});
       break;
-    case Accessory::BunnyEars:
-      AppendPart(*mesh, *M::Capsule(0.08f, 0.56f), {-0.13f, kHeadTop + 0.18f, -0.04f}, TiltZ(12));
-      AppendPart(*mesh, *M::Capsule(0.08f, 0.56f), {0.13f, kHeadTop + 0.18f, -0.04f}, TiltZ(-12));
+    case Accessory::BunnyEars: {
+      const auto ear = M::Capsule(0.08f, 0.56f);
+      AppendPart(*mesh, *ear, {-0.13f, kHeadTop + 0.18f, -0.04f}, TiltZ(12));
+      AppendPart(*mesh, *ear, {0.13f, kHeadTop + 0.18f, -0.04f}, TiltZ(-12));
       break;
-    case Accessory::Crown:
+    }
+    case Accessory::Crown: {
       AppendPart(*mesh, *M::Cylinder(0.25f, 0.09f), {0, kHeadTop - 0.03f, 0});
+      const auto spike = M::Box({0.08f, 0.16f, 0.08f});
       for (int k = 0; k < 5; ++k) {
         const float a = float(k) / 5 * 6.2831853f;
-        AppendPart(*mesh, *M::Box({0.08f, 0.16f, 0.08f}), {0.21f * std::sin(a), kHeadTop + 0.08f, 0.21f * std::cos(a)});
+        AppendPart(*mesh, *spike, {0.21f * std::sin(a), kHeadTop + 0.08f, 0.21f * std::cos(a)});
       }
       break;
+    }
     case Accessory::Visor:
       AppendPart(*mesh, *M::Cylinder(kHeadRadius + 0.015f, 0.07f), {0, kHeadY + 0.16f, 0});
       AppendPart(*mesh, *M::RoundedBox({0.5f, 0.04f, 0.28f}, 0.015f), {0, kHeadY + 0.17f, 0.36f});
@@ -124,12 +133,14 @@ std::shared_ptr<Mesh> MakeAccessoryMesh(Accessory accessory) {
       AppendPart(*mesh, *M::Cylinder(0.025f, 0.14f), {0, kHeadTop + 0.07f, 0});
       AppendPart(*mesh, *M::RoundedBox({0.66f, 0.03f, 0.1f}, 0.012f), {0, kHeadTop + 0.15f, 0});
       break;
-    case Accessory::Halo:
+    case Accessory::Halo: {
+      const auto bead = M::Sphere(0.055f, 8, 6);
       for (int k = 0; k < 12; ++k) {
         const float a = float(k) / 12 * 6.2831853f;
-        AppendPart(*mesh, *M::Sphere(0.055f, 8, 6), {0.27f * std::sin(a), kHeadTop + 0.2f, 0.27f * std::cos(a)});
+        AppendPart(*mesh, *bead, {0.27f * std::sin(a), kHeadTop + 0.2f, 0.27f * std::cos(a)});
       }
       break;
+    }
   }
   mesh->RecalculateBounds();
   return mesh;
@@ -171,23 +182,68 @@ const std::shared_ptr<Mesh>& DiscMesh() {
   return mesh;
 }
 
-const std::shared_ptr<engine::Sprite>& ArrowSprite() {
-  static const std::shared_ptr<engine::Sprite> sprite = [] {
-    constexpr int kSize = 64;
-    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
-    // A chevron pointing up the texture (+y), which the arrow lays along the minion's facing.
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        const float u = (float(x) + 0.5f) / kSize - 0.5f;
-        const float v = (float(y) + 0.5f) / kSize;
-        const float edge = 0.5f - std::fabs(u) * 1.6f;  // the tip at the top, widening downwards
-        const bool head = v > 0.35f && v < edge + 0.5f && v > edge + 0.5f - 0.42f;
-        const bool stem = std::fabs(u) < 0.09f && v <= 0.45f && v > 0.05f;
-        texture->SetPixel(x, y, head || stem ? Color::white() : Color::clear());
+namespace {
+
+constexpr int kArrowSize = 64;
+constexpr int kRingSize = 128;
+
+// A chevron pointing up the texture (+y), which the arrow lays along the minion's facing.
+void PaintArrow(engine::Texture& texture) {
+  constexpr int kSize = kArrowSize;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float u = (float(x) + 0.5f) / kSize - 0.5f;
+      const float v = (float(y) + 0.5f) / kSize;
+      const float edge = 0.5f - std::fabs(u) * 1.6f;  // the tip at the top, widening downwards
+      const bool head = v > 0.35f && v < edge + 0.5f && v > edge + 0.5f - 0.42f;
+      const bool stem = std::fabs(u) < 0.09f && v <= 0.45f && v > 0.05f;
+      texture.SetPixel(x, y, head || stem ? Color::white() : Color::clear());
+    }
+  }
+}
+
+// White with a dark rim inside and out: a band from 0.36 to 0.48 of the size, a light core with
+// a dark line on each side, the edges smoothed over about a pixel.
+void PaintGroundRing(engine::Texture& texture) {
+  constexpr int kSize = kRingSize;
+  const Color rim = Color::FromHex("#1B1B22");
+  // The ring is the same in all eight octants: pixel centres mirror exactly about the middle
+  // lines and the diagonal, so one octant is worked out and copied to the others.
+  for (int y = 0; y < kSize / 2; ++y) {
+    for (int x = 0; x <= y; ++x) {
+      const float u = (float(x) + 0.5f) / kSize - 0.5f, v = (float(y) + 0.5f) / kSize - 0.5f;
+      const float r = std::sqrt(u * u + v * v);
+      const float pixel = 1.0f / kSize;
+      auto inside = [&](float from, float to) {
+        return engine::Mathf::Clamp01((r - from) / pixel + 0.5f) * engine::Mathf::Clamp01((to - r) / pixel + 0.5f);
+      };
+      const float band = inside(0.36f, 0.48f), core = inside(0.38f, 0.46f);
+      Color c = Color::Lerp(rim, Color::white(), core);
+      c.a = band * (0.55f + 0.45f * core);
+      texture.SetPixel(x, y, c);
+    }
+  }
+  std::vector<std::uint8_t> bytes = texture.pixels();
+  const int far = kSize - 1;
+  for (int y = 0; y < kSize / 2; ++y) {
+    for (int x = 0; x <= y; ++x) {
+      const std::uint8_t* from = &bytes[std::size_t(y * kSize + x) * 4];
+      for (auto [px, py] : {std::pair{y, x}, {far - x, y}, {far - y, x}, {x, far - y}, {y, far - x}, {far - x, far - y},
+                            {far - y, far - x}}) {
+        std::copy_n(from, 4, &bytes[std::size_t(py * kSize + px) * 4]);
       }
     }
-    texture->Apply();
-    auto arrow = engine::Sprite::Create(texture, 80);
+  }
+  texture.SetPixels(std::move(bytes));
+}
+
+}  // namespace
+
+// Both painted when first drawn.
+const std::shared_ptr<engine::Sprite>& ArrowSprite() {
+  static const std::shared_ptr<engine::Sprite> sprite = [] {
+    auto arrow = engine::Sprite::Create(
+        engine::Texture::OnDemand(kArrowSize, kArrowSize, engine::TextureFormat::RGBA8, PaintArrow), 80);
     arrow->name = "Arrow";
     return arrow;
   }();
@@ -196,27 +252,8 @@ const std::shared_ptr<engine::Sprite>& ArrowSprite() {
 
 const std::shared_ptr<engine::Sprite>& GroundRingSprite() {
   static const std::shared_ptr<engine::Sprite> sprite = [] {
-    constexpr int kSize = 128;
-    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
-    const Color rim = Color::FromHex("#1B1B22");
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        const float u = (float(x) + 0.5f) / kSize - 0.5f, v = (float(y) + 0.5f) / kSize - 0.5f;
-        const float r = std::sqrt(u * u + v * v);
-        // Band from 0.36 to 0.48 of the size: a light core with a dark line on each side, the
-        // edges smoothed over about a pixel.
-        const float pixel = 1.0f / kSize;
-        auto inside = [&](float from, float to) {
-          return engine::Mathf::Clamp01((r - from) / pixel + 0.5f) * engine::Mathf::Clamp01((to - r) / pixel + 0.5f);
-        };
-        const float band = inside(0.36f, 0.48f), core = inside(0.38f, 0.46f);
-        Color c = Color::Lerp(rim, Color::white(), core);
-        c.a = band * (0.55f + 0.45f * core);
-        texture->SetPixel(x, y, c);
-      }
-    }
-    texture->Apply();
-    auto ring = engine::Sprite::Create(texture, float(kSize));
+    auto ring = engine::Sprite::Create(
+        engine::Texture::OnDemand(kRingSize, kRingSize, engine::TextureFormat::RGBA8, PaintGroundRing), float(kRingSize));
     ring->name = "GroundRing";
     return ring;
   }();

@@ -1,6 +1,7 @@
 #include "walls/wall_kinds.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
@@ -22,6 +23,10 @@ const Bool2dArray& LayerOf(const Array2DX2Cell& map, WallLayer layer) {
     case WallLayer::X2: break;
   }
   return map.array2DX2;
+}
+
+Bool2dArray& LayerOf(Array2DX2Cell& map, WallLayer layer) {
+  return const_cast<Bool2dArray&>(LayerOf(std::as_const(map), layer));
 }
 
 const char* LayerKey(WallLayer layer) {
@@ -102,15 +107,17 @@ WallKindsRead ParseWallKinds(std::string_view text, const Array2DX2Cell& map) {
 
 std::shared_ptr<WallKinds> LoadWallKinds(const std::string& mapName, const Array2DX2Cell& map) {
   // Map names come from the folder listing; anything that could leave the folder is not a map.
-  if (mapName.empty() || mapName.find_first_of("/\\") != std::string::npos || mapName.find("..") != std::string::npos) {
-    return nullptr;
-  }
+  if (!IsStoredMapName(mapName)) return nullptr;
   const std::string file = std::string(kWallMapFolder) + "/" + mapName + ".json";
   std::optional<engine::TextAsset> asset = engine::Resources::LoadText(file, kWallMapMaxBytes);
   if (!asset) return nullptr;
   WallKindsRead read = ParseWallKinds(asset->text, map);
-  if (!read.fault.empty()) engine::Log::Error("Wall kinds refused: " + asset->path + ": " + read.fault);
+  if (!read.fault.empty()) ReportRefusedWallKinds(asset->path, read.fault);
   return read.kinds;
+}
+
+void ReportRefusedWallKinds(const std::string& file, const std::string& fault) {
+  engine::Log::Error("Wall kinds refused: " + file + ": " + fault);
 }
 
 }  // namespace discarena

@@ -36,6 +36,7 @@ class WallKinds {
 
 // The layer of a map by kind, and its key in the file.
 const Bool2dArray& LayerOf(const Array2DX2Cell& map, WallLayer layer);
+Bool2dArray& LayerOf(Array2DX2Cell& map, WallLayer layer);
 const char* LayerKey(WallLayer layer);
 
 struct WallKindsRead {
@@ -50,5 +51,7 @@ WallKindsRead ParseWallKinds(std::string_view text, const Array2DX2Cell& map);
 // The kinds of the stored map `mapName` (the file "MapWalls/<mapName>.json"); null when it has
 // none. Refused kinds are logged as an error naming the file, and the map stays all plain.
 std::shared_ptr<WallKinds> LoadWallKinds(const std::string& mapName, const Array2DX2Cell& map);
+// Logs refused kinds as an error: "Wall kinds refused: <file>: <fault>".
+void ReportRefusedWallKinds(const std::string& file, const std::string& fault);
 
 }  // namespace discarena

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/resources.h"
+#include "walls/plain_wall_map.h"
 
 namespace discarena {
 
@@ -117,7 +118,7 @@ std::string StemOf(const std::string& path) { return std::filesystem::path(path)
 
 }  // namespace
 
-WallMapRead ParseWallMap(std::string_view text, const std::string& file, std::string name) {
+WallMapRead ParseWallMapFully(std::string_view text, const std::string& file, std::string name) {
   WallMapRead result;
   result.file = file;
   if (text.size() > kWallMapMaxBytes) {
@@ -139,6 +140,60 @@ WallMapRead ParseWallMap(std::string_view text, const std::string& file, std::st
   return result;
 }
 
+namespace {
+
+WallMapRead Parse(std::string_view text, const std::string& file, std::string name, bool withKinds) {
+  if (text.size() <= kWallMapMaxBytes) {
+    if (std::optional<PlainWallMap> plain = ReadPlainWallMap(text)) {
+      WallMapRead result;
+      result.file = file;
+      result.map = std::make_shared<ScriptableWallMap>(std::move(name), std::move(plain->map));
+      if (withKinds) result.kinds = std::move(plain->kinds);
+      return result;
+    }
+  }
+  WallMapRead result = ParseWallMapFully(text, file, std::move(name));
+  if (withKinds && result) {
+    WallKindsRead kinds = ParseWallKinds(text, *result.map->array2DX2Cell);
+    result.kinds = std::move(kinds.kinds);
+    result.kindsFault = std::move(kinds.fault);
+  }
+  return result;
+}
+
+std::vector<WallMapRead> LoadAll(std::vector<std::string>* errors, bool withKinds) {
+  std::vector<WallMapRead> maps;
+  for (const engine::TextAsset& asset : engine::Resources::LoadAll(kWallMapFolder, ".json", kWallMapMaxBytes)) {
+    WallMapRead read = Parse(asset.text, asset.path, asset.name, withKinds);
+    if (read) {
+      // Kinds are looked up by map name, and a name that could leave the folder has none.
+      if (!IsStoredMapName(asset.name)) {
+        read.kinds = nullptr;
+        read.kindsFault.clear();
+      }
+      maps.push_back(std::move(read));
+      continue;
+    }
+    engine::Log::Error("Wall map refused: " + read.error());
+    if (errors) errors->push_back(read.error());
+  }
+  return maps;
+}
+
+}  // namespace
+
+WallMapRead ParseWallMap(std::string_view text, const std::string& file, std::string name) {
+  return Parse(text, file, std::move(name), false);
+}
+
+WallMapRead ParseStoredWallMap(std::string_view text, const std::string& file, std::string name) {
+  return Parse(text, file, std::move(name), true);
+}
+
+bool IsStoredMapName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}
+
 WallMapRead ReadWallMap(const std::string& path) {
   std::string why;
   auto text = engine::ReadFile(path, &why, kWallMapMaxBytes);
@@ -154,17 +209,11 @@ std::shared_ptr<ScriptableWallMap> LoadWallMap(const std::string& path) {
 
 std::vector<std::shared_ptr<ScriptableWallMap>> LoadAllWallMaps(std::vector<std::string>* errors) {
   std::vector<std::shared_ptr<ScriptableWallMap>> maps;
-  for (const engine::TextAsset& asset : engine::Resources::LoadAll(kWallMapFolder, ".json", kWallMapMaxBytes)) {
-    WallMapRead read = ParseWallMap(asset.text, asset.path, asset.name);
-    if (read) {
-      maps.push_back(std::move(read.map));
-      continue;
-    }
-    engine::Log::Error("Wall map refused: " + read.error());
-    if (errors) errors->push_back(read.error());
-  }
+  for (WallMapRead& read : LoadAll(errors, false)) maps.push_back(std::move(read.map));
   return maps;
 }
+
+std::vector<WallMapRead> LoadAllStoredWallMaps(std::vector<std::string>* errors) { return LoadAll(errors, true); }
 
 std::string FormatWallMap(const Array2DX2Cell& map, const std::string& file) {
   if (map.x < 1 || map.y < 1 || map.x > kWallMapMaxSize || map.y > kWallMapMaxSize) {

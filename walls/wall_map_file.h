@@ -11,6 +11,7 @@
 
 #include "walls/array2dx2cell.h"
 #include "walls/scriptable_wall_map.h"
+#include "walls/wall_kinds.h"
 
 namespace discarena {
 
@@ -37,6 +38,10 @@ struct WallMapRead {
   std::shared_ptr<ScriptableWallMap> map;
   std::string file;   // the file as named in messages
   std::string fault;  // what is wrong; empty when a map was read
+  // Read with the map by ParseStoredWallMap, as ParseWallKinds reads them from the same text:
+  // null when the file has no "kinds" or they are refused, and then `kindsFault` says why.
+  std::shared_ptr<WallKinds> kinds;
+  std::string kindsFault;
   explicit operator bool() const { return map != nullptr; }
   // "<file>: <fault>"
   std::string error() const { return file + ": " + fault; }
@@ -44,6 +49,11 @@ struct WallMapRead {
 
 // Parses file content; `file` names it in messages, `name` becomes the asset name.
 WallMapRead ParseWallMap(std::string_view text, const std::string& file, std::string name);
+// As ParseWallMap, and the map's wall kinds from the same text.
+WallMapRead ParseStoredWallMap(std::string_view text, const std::string& file, std::string name);
+// ParseWallMap through the JSON library alone. ParseWallMap reads the form the level tools
+// write without it, and gives the same map or the same fault as this for any text.
+WallMapRead ParseWallMapFully(std::string_view text, const std::string& file, std::string name);
 // Reads one file; the asset is named after the file without its extension.
 WallMapRead ReadWallMap(const std::string& path);
 // As ReadWallMap, but throws WallMapError when the file is refused.
@@ -51,6 +61,11 @@ std::shared_ptr<ScriptableWallMap> LoadWallMap(const std::string& path);
 // Every wall map of the resource folder "MapWalls", sorted by file name. A refused file is
 // logged as an error and left out; its message is also appended to `errors` when given.
 std::vector<std::shared_ptr<ScriptableWallMap>> LoadAllWallMaps(std::vector<std::string>* errors = nullptr);
+// As LoadAllWallMaps, each map read with its wall kinds (refused kinds are not logged here: the
+// caller reports them with ReportRefusedWallKinds, in its own order of the maps).
+std::vector<WallMapRead> LoadAllStoredWallMaps(std::vector<std::string>* errors = nullptr);
+// True for a name a stored map can have: not empty, with no folder separator and no "..".
+bool IsStoredMapName(const std::string& name);
 
 // The file text of a map. Throws WallMapError (naming `file`) when the map's layers do not have
 // the sizes of an x by y map or the size is outside 1 to kWallMapMaxSize.

@@ -1,5 +1,7 @@
 #include "engine/audio/synth_clips.h"
 
+#include "engine/audio/float_lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,14 +26,19 @@ struct Noise {
   }
 };
 
+using lanes::Float4;
+using lanes::Load;
+using lanes::Store;
+
 // Adds a sine note with a soft attack and an exponential decay, plus a quiet octave for warmth.
 // The tone and the decay advance by a fixed factor a sample (a turning phasor, sin 2a = 2 sin a
 // cos a for the octave) instead of calling sin and exp for each one: the music alone is about two
-// million note samples, made at every start. Sixteen samples are worked out side by side so their
-// sums do not wait on each other, and every few hundred the phasors start again from the exact
-// phase and decay, so rounding never piles up.
+// million note samples. Sixteen samples are worked out side by side (four groups of four lanes)
+// so their sums do not wait on each other, and every few hundred the phasors start again from the
+// exact phase and decay, so rounding never piles up.
 void AddNote(std::vector<float>& out, float start, float seconds, float hz, float level, float decay) {
   constexpr int kLanes = 16;
+  constexpr int kGroups = kLanes / 4;
   constexpr size_t kFreshEvery = 512;  // samples, a multiple of kLanes
   const size_t first = size_t(start * kRate);
   if (first >= out.size()) return;
@@ -51,48 +58,79 @@ void AddNote(std::vector<float>& out, float start, float seconds, float hz, floa
     laneS[j] = std::sin(step * j);
     laneE[j] = std::exp(fall * j);
   }
-  float c[kLanes], s[kLanes], e[kLanes];
   float* samples = out.data() + first;
   // The attack and the release shape only the ends; in between the gain is the level itself.
   const size_t attackEnd = size_t(0.008f * kRate) + 2;
   const size_t releaseStart = count > size_t(0.03f * kRate) + 2 ? count - size_t(0.03f * kRate) - 2 : 0;
-  auto add = [&](size_t k, int j, bool edge) {
-    float gain = level;
-    if (edge) {
-      const float t = float(k) / kRate;
-      gain *= std::min(t / 0.008f, 1.0f) * std::min((seconds - t) / 0.03f, 1.0f);
-    }
-    samples[k] += gain * e[j] * (s[j] + 0.5f * s[j] * c[j]);
+  auto addEdge = [&](size_t k, float c, float s, float e) {
+    const float t = float(k) / kRate;
+    const float gain = level * (std::min(t / 0.008f, 1.0f) * std::min((seconds - t) / 0.03f, 1.0f));
+    samples[k] += gain * e * (s + 0.5f * s * c);
   };
-  for (size_t i = 0; i < count; i += kLanes) {
-    if (i % kFreshEvery == 0) {
-      for (int j = 0; j < kLanes; ++j) {
-        c[j] = float(startC * laneC[j] - startS * laneS[j]);
-        s[j] = float(startS * laneC[j] + startC * laneS[j]);
-        e[j] = float(startE * laneE[j]);
-      }
-      const double nextC = startC * freshC - startS * freshS;
-      startS = startS * freshC + startC * freshS;
-      startC = nextC;
-      startE *= freshE;
-    }
-    const bool edge = i < attackEnd || i + kLanes > releaseStart;
-    if (!edge && i + kLanes <= count) {
-      for (int j = 0; j < kLanes; ++j) add(i + size_t(j), j, false);
-    } else {
-      for (int j = 0; j < kLanes && i + size_t(j) < count; ++j) add(i + size_t(j), j, true);
-    }
+  // Sixteen samples that end after this have an edge in them.
+  const size_t middleEnd = std::min(releaseStart, count);
+  Float4 c[kGroups], s[kGroups], e[kGroups];
+  for (size_t block = 0; block < count; block += kFreshEvery) {
     for (int j = 0; j < kLanes; ++j) {
-      const float nc = c[j] * turnC - s[j] * turnS;
-      s[j] = s[j] * turnC + c[j] * turnS;
-      c[j] = nc;
-      e[j] *= fallLanes;
+      c[j / 4][j % 4] = float(startC * laneC[j] - startS * laneS[j]);
+      s[j / 4][j % 4] = float(startS * laneC[j] + startC * laneS[j]);
+      e[j / 4][j % 4] = float(startE * laneE[j]);
+    }
+    const double nextC = startC * freshC - startS * freshS;
+    startS = startS * freshC + startC * freshS;
+    startC = nextC;
+    startE *= freshE;
+    // Each group of lanes turns on its own, so one group at a time runs through the block with
+    // its phasor held in registers.
+    const size_t blockEnd = std::min(count, block + kFreshEvery);
+    for (int g = 0; g < kGroups; ++g) {
+      Float4 cg = c[g], sg = s[g], eg = e[g];
+      auto turn = [&] {
+        const Float4 nc = cg * turnC - sg * turnS;
+        sg = sg * turnC + cg * turnS;
+        cg = nc;
+        eg *= fallLanes;
+      };
+      float* lanes = samples + 4 * g;
+      for (size_t i = block; i < blockEnd;) {
+        if (i >= attackEnd && i + kLanes <= middleEnd) {
+          // Sixteen samples at a time with no edge in them, up to the release or the block's end.
+          const size_t stop = std::min(blockEnd, middleEnd - kLanes + 1);
+          for (; i < stop; i += kLanes) {
+            Store(lanes + i, Load(lanes + i) + level * eg * (sg + 0.5f * sg * cg));
+            turn();
+          }
+          continue;
+        }
+        const size_t k = i + size_t(4 * g);
+        for (int l = 0; l < 4 && k + size_t(l) < count; ++l) addEdge(k + size_t(l), cg[l], sg[l], eg[l]);
+        turn();
+        i += kLanes;
+      }
     }
   }
 }
 
+// The largest absolute value, four lanes at a time (the largest of any split is the same; the
+// magnitudes of floats order like their bits).
+float Largest(const std::vector<float>& samples) {
+  const lanes::Int4 infinity = {0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000};
+  lanes::Int4 largest = {0, 0, 0, 0};
+  const size_t whole = samples.size() / 4 * 4;
+  for (size_t i = 0; i < whole; i += 4) {
+    lanes::Int4 value = lanes::MagnitudeBits(Load(samples.data() + i));
+    value &= value <= infinity;  // a NaN counts for nothing, as in std::max
+    const lanes::Int4 larger = largest < value;
+    largest = (value & larger) | (largest & ~larger);
+  }
+  float result = 0;
+  for (int j = 0; j < 4; ++j) result = std::max(result, Float4(largest)[j]);
+  for (size_t i = whole; i < samples.size(); ++i) result = std::max(result, std::fabs(samples[i]));
+  return result;
+}
+
 // Short fades at both ends and a peak of `peak`, so no clip starts, ends or plays harshly.
-std::shared_ptr<AudioClip> Finish(const char* name, std::vector<float> samples, float peak) {
+std::vector<float> Finish(std::vector<float> samples, float peak) {
   const size_t fadeIn = size_t(0.002f * kRate), fadeOut = size_t(0.006f * kRate);
   auto fade = [&](size_t i) {
     float gain = 1;
@@ -104,150 +142,179 @@ std::shared_ptr<AudioClip> Finish(const char* name, std::vector<float> samples, 
   const size_t head = std::min(fadeIn, samples.size());
   for (size_t i = 0; i < head; ++i) fade(i);
   for (size_t i = std::max(head, samples.size() - std::min(fadeOut, samples.size())); i < samples.size(); ++i) fade(i);
-  float largest = 0;
-  for (float v : samples) largest = std::max(largest, std::fabs(v));
+  const float largest = Largest(samples);
   if (largest > 0) {
-    for (float& v : samples) v *= peak / largest;
+    const float scale = peak / largest;
+    const size_t whole = samples.size() / 4 * 4;
+    for (size_t i = 0; i < whole; i += 4) Store(samples.data() + i, Load(samples.data() + i) * scale);
+    for (size_t i = whole; i < samples.size(); ++i) samples[i] *= scale;
   }
-  return AudioClip::Create(name, std::move(samples), 1, SynthClips::SampleRate);
+  return samples;
+}
+
+// A clip of ours, made the first time it is played or read.
+std::shared_ptr<AudioClip> Clip(const char* name, std::vector<float> (*make)()) {
+  return AudioClip::OnDemand(name, make, 1, SynthClips::SampleRate);
 }
 
 }  // namespace
 
 std::shared_ptr<AudioClip> SynthClips::Win() {
-  auto out = Silence(1.05f);
-  const float notes[] = {523.25f, 659.26f, 783.99f};  // C5 E5 G5, then C6 held
-  for (int i = 0; i < 3; ++i) AddNote(out, 0.12f * float(i), 0.22f, notes[i], 0.5f, 6.0f);
-  AddNote(out, 0.36f, 0.68f, 1046.5f, 0.5f, 3.0f);
-  AddNote(out, 0.36f, 0.68f, 783.99f, 0.25f, 3.0f);
-  return Finish("Win", std::move(out), 0.45f);
+  return Clip("Win", [] {
+    auto out = Silence(1.05f);
+    const float notes[] = {523.25f, 659.26f, 783.99f};  // C5 E5 G5, then C6 held
+    for (int i = 0; i < 3; ++i) AddNote(out, 0.12f * float(i), 0.22f, notes[i], 0.5f, 6.0f);
+    AddNote(out, 0.36f, 0.68f, 1046.5f, 0.5f, 3.0f);
+    AddNote(out, 0.36f, 0.68f, 783.99f, 0.25f, 3.0f);
+    return Finish(std::move(out), 0.45f);
+  });
 }
 
 std::shared_ptr<AudioClip> SynthClips::Throw() {
-  auto out = Silence(0.3f);
-  Noise noise;
-  float low = 0, band = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    float t = float(i) / kRate;
-    float shape = std::sin(3.14159265f * t / 0.3f);  // swells and fades like air past the ear
-    float cutoff = 300.0f + 2200.0f * shape;
-    float k = 1.0f - std::exp(-kTwoPi * cutoff / kRate);
-    float n = noise.Next();
-    low += (n - low) * k;
-    band += (low - band) * 0.08f;  // takes out the rumble under the whoosh
-    out[i] = (low - band) * shape * shape;
-  }
-  return Finish("Throw", std::move(out), 0.35f);
+  return Clip("Throw", [] {
+    auto out = Silence(0.3f);
+    Noise noise;
+    float low = 0, band = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      float t = float(i) / kRate;
+      float shape = std::sin(3.14159265f * t / 0.3f);  // swells and fades like air past the ear
+      float cutoff = 300.0f + 2200.0f * shape;
+      float k = 1.0f - std::exp(-kTwoPi * cutoff / kRate);
+      float n = noise.Next();
+      low += (n - low) * k;
+      band += (low - band) * 0.08f;  // takes out the rumble under the whoosh
+      out[i] = (low - band) * shape * shape;
+    }
+    return Finish(std::move(out), 0.35f);
+  });
 }
 
 std::shared_ptr<AudioClip> SynthClips::Ricochet() {
-  auto out = Silence(0.08f);
-  Noise noise;
-  float phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    float t = float(i) / kRate;
-    float hz = 620.0f + 380.0f * std::exp(-t * 60.0f);
-    phase += kTwoPi * hz / kRate;
-    float body = std::sin(phase) * std::exp(-t * 55.0f);
-    float click = noise.Next() * std::exp(-t * 400.0f) * 0.3f;
-    out[i] = body + click;
-  }
-  return Finish("Ricochet", std::move(out), 0.4f);
+  return Clip("Ricochet", [] {
+    auto out = Silence(0.08f);
+    Noise noise;
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      float t = float(i) / kRate;
+      float hz = 620.0f + 380.0f * std::exp(-t * 60.0f);
+      phase += kTwoPi * hz / kRate;
+      float body = std::sin(phase) * std::exp(-t * 55.0f);
+      float click = noise.Next() * std::exp(-t * 400.0f) * 0.3f;
+      out[i] = body + click;
+    }
+    return Finish(std::move(out), 0.4f);
+  });
 }
 
 std::shared_ptr<AudioClip> SynthClips::PickUp() {
-  auto out = Silence(0.42f);
-  AddNote(out, 0.0f, 0.2f, 1318.5f, 0.4f, 12.0f);   // E6
-  AddNote(out, 0.08f, 0.34f, 1975.5f, 0.4f, 9.0f);  // B6
-  return Finish("PickUp", std::move(out), 0.35f);
+  return Clip("PickUp", [] {
+    auto out = Silence(0.42f);
+    AddNote(out, 0.0f, 0.2f, 1318.5f, 0.4f, 12.0f);   // E6
+    AddNote(out, 0.08f, 0.34f, 1975.5f, 0.4f, 9.0f);  // B6
+    return Finish(std::move(out), 0.35f);
+  });
 }
 
 std::shared_ptr<AudioClip> SynthClips::KnockOut() {
-  auto out = Silence(0.2f);
-  Noise noise;
-  float phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    float t = float(i) / kRate;
-    float hz = 110.0f + 330.0f * std::exp(-t * 25.0f);
-    phase += kTwoPi * hz / kRate;
-    float attack = std::min(t / 0.004f, 1.0f);
-    out[i] = attack * std::exp(-t * 18.0f) * (std::sin(phase) + 0.15f * noise.Next() * std::exp(-t * 80.0f));
-  }
-  return Finish("KnockOut", std::move(out), 0.5f);
+  return Clip("KnockOut", [] {
+    auto out = Silence(0.2f);
+    Noise noise;
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      float t = float(i) / kRate;
+      float hz = 110.0f + 330.0f * std::exp(-t * 25.0f);
+      phase += kTwoPi * hz / kRate;
+      float attack = std::min(t / 0.004f, 1.0f);
+      out[i] = attack * std::exp(-t * 18.0f) * (std::sin(phase) + 0.15f * noise.Next() * std::exp(-t * 80.0f));
+    }
+    return Finish(std::move(out), 0.5f);
+  });
 }
 
 std::vector<std::shared_ptr<AudioClip>> SynthClips::All() { return {Win(), Throw(), Ricochet(), PickUp(), KnockOut()}; }
 
 std::shared_ptr<AudioClip> SynthClips::Beep() {
-  auto out = Silence(0.15f);
-  AddNote(out, 0.0f, 0.15f, 880.0f, 0.5f, 14.0f);  // A5
-  return Finish("Beep", std::move(out), 0.3f);
+  return Clip("Beep", [] {
+    auto out = Silence(0.15f);
+    AddNote(out, 0.0f, 0.15f, 880.0f, 0.5f, 14.0f);  // A5
+    return Finish(std::move(out), 0.3f);
+  });
 }
 
 std::shared_ptr<AudioClip> SynthClips::Go() {
-  auto out = Silence(0.36f);
-  AddNote(out, 0.0f, 0.36f, 1318.5f, 0.5f, 7.0f);  // E6 over A5
-  AddNote(out, 0.0f, 0.36f, 880.0f, 0.3f, 7.0f);
-  return Finish("Go", std::move(out), 0.35f);
+  return Clip("Go", [] {
+    auto out = Silence(0.36f);
+    AddNote(out, 0.0f, 0.36f, 1318.5f, 0.5f, 7.0f);  // E6 over A5
+    AddNote(out, 0.0f, 0.36f, 880.0f, 0.3f, 7.0f);
+    return Finish(std::move(out), 0.35f);
+  });
 }
 
 std::shared_ptr<AudioClip> SynthClips::Click() {
-  auto out = Silence(0.05f);
-  float phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    float t = float(i) / kRate;
-    phase += kTwoPi * 1800.0f / kRate;
-    float attack = std::min(t / 0.002f, 1.0f);
-    out[i] = attack * std::exp(-t * 90.0f) * std::sin(phase);
-  }
-  return Finish("Click", std::move(out), 0.25f);
+  return Clip("Click", [] {
+    auto out = Silence(0.05f);
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      float t = float(i) / kRate;
+      phase += kTwoPi * 1800.0f / kRate;
+      float attack = std::min(t / 0.002f, 1.0f);
+      out[i] = attack * std::exp(-t * 90.0f) * std::sin(phase);
+    }
+    return Finish(std::move(out), 0.25f);
+  });
 }
 
 std::shared_ptr<AudioClip> SynthClips::Pop() {
-  auto out = Silence(0.12f);
-  float phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    float t = float(i) / kRate;
-    float hz = 500.0f + 1400.0f * (1.0f - std::exp(-t * 30.0f));  // a bubble rises as it bursts
-    phase += kTwoPi * hz / kRate;
-    float attack = std::min(t / 0.003f, 1.0f);
-    out[i] = attack * std::exp(-t * 32.0f) * std::sin(phase);
-  }
-  return Finish("Pop", std::move(out), 0.3f);
+  return Clip("Pop", [] {
+    auto out = Silence(0.12f);
+    float phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      float t = float(i) / kRate;
+      float hz = 500.0f + 1400.0f * (1.0f - std::exp(-t * 30.0f));  // a bubble rises as it bursts
+      phase += kTwoPi * hz / kRate;
+      float attack = std::min(t / 0.003f, 1.0f);
+      out[i] = attack * std::exp(-t * 32.0f) * std::sin(phase);
+    }
+    return Finish(std::move(out), 0.3f);
+  });
 }
 
 std::shared_ptr<AudioClip> SynthClips::Lose() {
-  auto out = Silence(0.8f);
-  AddNote(out, 0.0f, 0.3f, 493.88f, 0.45f, 5.0f);   // B4
-  AddNote(out, 0.22f, 0.58f, 369.99f, 0.45f, 3.5f);  // F#4, held
-  AddNote(out, 0.22f, 0.58f, 293.66f, 0.25f, 3.5f);  // D4 under it
-  return Finish("Lose", std::move(out), 0.35f);
+  return Clip("Lose", [] {
+    auto out = Silence(0.8f);
+    AddNote(out, 0.0f, 0.3f, 493.88f, 0.45f, 5.0f);   // B4
+    AddNote(out, 0.22f, 0.58f, 369.99f, 0.45f, 3.5f);  // F#4, held
+    AddNote(out, 0.22f, 0.58f, 293.66f, 0.25f, 3.5f);  // D4 under it
+    return Finish(std::move(out), 0.35f);
+  });
 }
 
 std::vector<std::shared_ptr<AudioClip>> SynthClips::Extra() { return {Beep(), Go(), Click(), Pop(), Lose()}; }
 
 std::shared_ptr<AudioClip> SynthClips::Music() {
-  constexpr float kBeat = 0.6f;  // 100 beats a minute
-  constexpr int kBars = 4;
-  const float length = kBeat * 4 * kBars;
-  auto out = Silence(length);
-  // I - vi - IV - V in C: soft pad chords on each bar, a plucked arpeggio on the eighths and a
-  // round bass on the beats. Every note ends inside the loop, so the join is silent-free and clean.
-  const float chords[kBars][3] = {{261.63f, 329.63f, 392.0f},
-                                  {220.0f, 261.63f, 329.63f},
-                                  {174.61f, 220.0f, 261.63f},
-                                  {196.0f, 246.94f, 293.66f}};
-  const float bass[kBars] = {65.41f, 55.0f, 87.31f, 98.0f};
-  for (int bar = 0; bar < kBars; ++bar) {
-    const float start = float(bar) * kBeat * 4;
-    for (float hz : chords[bar]) AddNote(out, start, kBeat * 4 - 0.02f, hz, 0.12f, 0.6f);
-    for (int beat = 0; beat < 4; ++beat) AddNote(out, start + float(beat) * kBeat, kBeat * 0.9f, bass[bar] * 2, 0.3f, 4.0f);
-    for (int eighth = 0; eighth < 8; ++eighth) {
-      const float hz = chords[bar][eighth % 3] * (eighth % 4 == 3 ? 4.0f : 2.0f);
-      AddNote(out, start + float(eighth) * kBeat * 0.5f, kBeat * 0.45f, hz, 0.1f, 9.0f);
+  return Clip("Music", [] {
+    constexpr float kBeat = 0.6f;  // 100 beats a minute
+    constexpr int kBars = 4;
+    const float length = kBeat * 4 * kBars;
+    auto out = Silence(length);
+    // I - vi - IV - V in C: soft pad chords on each bar, a plucked arpeggio on the eighths and a
+    // round bass on the beats. Every note ends inside the loop, so the join is silent-free and clean.
+    const float chords[kBars][3] = {{261.63f, 329.63f, 392.0f},
+                                    {220.0f, 261.63f, 329.63f},
+                                    {174.61f, 220.0f, 261.63f},
+                                    {196.0f, 246.94f, 293.66f}};
+    const float bass[kBars] = {65.41f, 55.0f, 87.31f, 98.0f};
+    for (int bar = 0; bar < kBars; ++bar) {
+      const float start = float(bar) * kBeat * 4;
+      for (float hz : chords[bar]) AddNote(out, start, kBeat * 4 - 0.02f, hz, 0.12f, 0.6f);
+      for (int beat = 0; beat < 4; ++beat) AddNote(out, start + float(beat) * kBeat, kBeat * 0.9f, bass[bar] * 2, 0.3f, 4.0f);
+      for (int eighth = 0; eighth < 8; ++eighth) {
+        const float hz = chords[bar][eighth % 3] * (eighth % 4 == 3 ? 4.0f : 2.0f);
+        AddNote(out, start + float(eighth) * kBeat * 0.5f, kBeat * 0.45f, hz, 0.1f, 9.0f);
+      }
     }
-  }
-  return Finish("Music", std::move(out), 0.3f);
+    return Finish(std::move(out), 0.3f);
+  });
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// The game's sounds, synthesised at start: short, soft, with smooth edges (no clicks).
-// Mono, 44.1 kHz, peaks at most 0.5. Each call makes a fresh clip.
+// The game's sounds, synthesised by code: short, soft, with smooth edges (no clicks).
+// Mono, 44.1 kHz, peaks at most 0.5. Each call gives a fresh clip that makes its samples when
+// first played or read (AudioClip::OnDemand), so a sound never played costs nothing.
 
 #include <memory>
 #include <vector>

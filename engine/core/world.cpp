@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -73,6 +74,11 @@ void World::StepSystems(Fn&& step) {
   for (auto& system : systems_) running.push_back(system.get());
   for (WorldSystem* system : running) step(*system);
   stepping_.swap(running);
+}
+
+std::size_t World::NextSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 World* World::Current() { return g_current; }

@@ -7,6 +7,7 @@
 // condition → animation → LateUpdate → render → routines waiting for the end of the frame →
 // deferred destroys.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -140,15 +141,17 @@ class World {
 
   template <class T>
   T* GetSystem() const {
-    auto it = systemIndex_.find(std::type_index(typeid(T)));
-    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = SystemSlot<T>();
+    return slot < systemSlots_.size() ? static_cast<T*>(systemSlots_[slot]) : nullptr;
   }
   template <class T, class... Args>
   T& GetOrAddSystem(Args&&... args) {
     if (T* existing = GetSystem<T>()) return *existing;
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
-    systemIndex_[std::type_index(typeid(T))] = system.get();
+    const std::size_t slot = SystemSlot<T>();
+    if (systemSlots_.size() <= slot) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = system.get();
     AddSystem(std::move(system));
     return ref;
   }
@@ -183,6 +186,16 @@ class World {
     Ref<GameObject> object;
     double dueTime;
   };
+
+  // Each system class gets a small number of its own on first use, the same in every world, so a
+  // lookup is one index instead of a hash of the type's name. Systems are looked up many times a
+  // frame (Screen::width(), the render and navigation systems from their components).
+  static std::size_t NextSystemSlot();
+  template <class T>
+  static std::size_t SystemSlot() {
+    static const std::size_t slot = NextSystemSlot();
+    return slot;
+  }
 
   // Keeps systems_ sorted by order(), equal ranks in creation order.
   void AddSystem(std::unique_ptr<WorldSystem> system);
@@ -231,7 +244,7 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> stepping_;  // the systems of the part of the frame running now
-  std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+  std::vector<WorldSystem*> systemSlots_;  // by SystemSlot<T>(); null where this world has none
   World* previousCurrent_ = nullptr;
   std::int64_t stepIndex_ = 0;  // frames begun; a wait set in step k resumes in step k + 1 or later
   bool quitting_ = false;

@@ -90,22 +90,25 @@ void PhysicsWorld::GatherManifolds() {
   }
 }
 
-// Trigger overlaps change only where something moved: a sensor pair is tested exactly when it is
-// new or either side moved or changed in this step. Each pair keeps, in its broadphase record,
-// which of its collider pairs overlapped when last tested (bit 0: tested once), so a test that
-// finds the same as before costs no lookup. Entries of pairs left alone stay as they are, and
-// are only visited for their stay callbacks, while a component in the world listens to those.
-// Pairs the broadphase drops are handled by SensorPairGone.
+// Trigger overlaps change only where something moved far enough: a sensor pair is tested when it
+// is new, in a step where some collider's overlaps must be confirmed (Recheck), or when its two
+// sides have together travelled (by their odometers) further than the gap or depth its last test
+// found. Its record (SensorPairCache) keeps which of its collider pairs overlapped then, so a test
+// that finds the same as before costs no lookup. Entries of pairs left alone stay as they are,
+// and are only visited for their stay callbacks, while a component in the world listens to
+// those. Pairs the broadphase drops are handled by SensorPairGone.
 void PhysicsWorld::GatherTriggers() {
   const bool stays = !host_ || host_->triggerStayListeners() > 0;
   const std::int64_t now = steps_;
   const bool recheck = recheckStep_ == now;
   const std::uint32_t now32 = std::uint32_t(now);
-  btBroadphasePairArray& pairs = sensors_->getOverlappingPairCache()->getOverlappingPairArray();
+  btBroadphasePairArray& pairs = sensorPairs_->getOverlappingPairArray();
+  std::vector<SensorPairMemory>& memory = sensorPairs_->memory;
   // The walk goes pair -> proxy -> link -> pose, each a likely cache miss: the proxies of pairs a
   // little ahead, and the links and poses of pairs nearer, are fetched early (a link of a
   // standalone collider sits right after its pose; for a body's link the extra line is harmless).
   const int count = pairs.size();
+  if (memory.size() != std::size_t(count)) memory.assign(std::size_t(count), SensorPairMemory{});  // (never: they move together)
   constexpr int kProxiesAhead = 16, kLinksAhead = 8;
   for (int i = 0; i < count; ++i) {
     if (i + kProxiesAhead < count) {
@@ -121,16 +124,21 @@ void PhysicsWorld::GatherTriggers() {
         __builtin_prefetch(link - offsetof(ColliderImpl, link));
       }
     }
-    btBroadphasePair& pair = pairs[i];
+    const btBroadphasePair& pair = pairs[i];
+    SensorPairMemory& kept = memory[std::size_t(i)];
+    if (kept.proxy0 != pair.m_pProxy0 || kept.proxy1 != pair.m_pProxy1) kept = {pair.m_pProxy0, pair.m_pProxy1};
     const ObjectLink* l0 = SensorLink(pair.m_pProxy0);
     const ObjectLink* l1 = SensorLink(pair.m_pProxy1);
-    std::uintptr_t state = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+    std::uint64_t state = kept.touching;
     const bool fresh = state == 0;
-    const bool test = fresh || l0->movedAt == now || l1->movedAt == now;
+    const double travelled = l0->travel + l1->travel;
+    const double moved = travelled - kept.travelled;
+    const bool test = fresh || recheck || (moved > 0 && moved >= double(kept.margin));
     if (!test && !stays) continue;
     state |= 1;
+    btScalar margin = BT_LARGE_FLOAT;  // the least over the collider pairs tested
     // One collider pair of the two sides; `bit` keeps its last answer in `state` (0: not kept).
-    auto judge = [&](ColliderImpl& a, ColliderImpl& b, std::uintptr_t bit) __attribute__((always_inline)) {
+    auto judge = [&](ColliderImpl& a, ColliderImpl& b, std::uint64_t bit) __attribute__((always_inline)) {
       if (a.ignoreCount && b.ignoreCount && Ignored(a, b)) {
         state &= ~bit;
         return;
@@ -141,8 +149,17 @@ void PhysicsWorld::GatherTriggers() {
         return;
       }
       bool known;
-      bool touching = SphereOverlapQuick(a, a.pose, b, b.pose, known);
-      if (!known) touching = Overlaps(PlacedShape{&a.desc, a.shape.get(), a.pose}, PlacedShape{&b.desc, b.shape.get(), b.pose});
+      btScalar gap = 0;
+      bool touching = SphereOverlapQuick(a, a.pose, b, b.pose, known, gap);
+      if (!known) {
+        touching = Overlaps(PlacedShape{&a.desc, a.shape.get(), a.pose}, PlacedShape{&b.desc, b.shape.get(), b.pose});
+        // Apart by more than their enclosing spheres: that gap. Otherwise test at any move.
+        gap = touching ? 0 : (a.pose.getOrigin() - b.pose.getOrigin()).length() - OuterRadius(a.desc) - OuterRadius(b.desc);
+      }
+      // Less an allowance for rounding, which grows with the distance from the origin.
+      const btVector3& at = a.pose.getOrigin();
+      gap -= kSkipAllowance * (1 + (btFabs(at.x()) + btFabs(at.y()) + btFabs(at.z())) * btScalar(1.0 / 64));
+      margin = btMin(margin, gap);
       const bool was = (state & bit) != 0;
       state = touching ? state | bit : state & ~bit;
       // The same answer as last time says nothing new, unless there is no kept answer, stays
@@ -162,10 +179,14 @@ void PhysicsWorld::GatherTriggers() {
     } else {
       int index = 0;
       for (int x = 0; x < m0.count; ++x) {
-        for (int y = 0; y < m1.count; ++y, ++index) judge(*m0.items[x], *m1.items[y], index < 63 ? std::uintptr_t(2) << index : 0);
+        for (int y = 0; y < m1.count; ++y, ++index) judge(*m0.items[x], *m1.items[y], index < 63 ? std::uint64_t(2) << index : 0);
       }
     }
-    pair.m_internalInfo1 = reinterpret_cast<void*>(state);
+    kept.touching = state;
+    if (test) {
+      kept.travelled = travelled;
+      kept.margin = float(margin);
+    }
   }
 }
 

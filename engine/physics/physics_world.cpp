@@ -54,19 +54,6 @@ struct SensorFilter : btOverlapFilterCallback {
   const PhysicsWorld* world;
 };
 
-// Hears the trigger broadphase drop pairs, so the overlaps it held are judged again. New pairs
-// need no word: they arrive with a clear mark (m_internalTmpValue 0) and are tested when first seen.
-struct SensorPairWatch : btOverlappingPairCallback {
-  explicit SensorPairWatch(PhysicsWorld& w) : world(&w) {}
-  btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override { return nullptr; }
-  void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override {
-    world->SensorPairGone(p0, p1);
-    return nullptr;
-  }
-  void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
-  PhysicsWorld* world;
-};
-
 int SensorMask(int group) {
   switch (group) {
     case kSensorStaticSolid: return kSensorMovingTrigger;
@@ -101,12 +88,35 @@ bool ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
 
 }  // namespace
 
+btBroadphasePair* SensorPairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+  const int before = getNumOverlappingPairs();
+  btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+  if (getNumOverlappingPairs() > before) memory.emplace_back();  // a new pair, tested when first seen
+  return pair;
+}
+
+// The overlaps a dropped pair held are judged again (SensorPairGone), and its record goes the
+// way the pair goes: the last record takes its place.
+void* SensorPairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) {
+  const btBroadphasePair* pair = findPair(p0, p1);
+  if (!pair) return nullptr;
+  const std::size_t index = std::size_t(pair - getOverlappingPairArrayPtr());
+  world_->SensorPairGone(p0, p1);
+  void* data = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
+  if (index + 1 < memory.size()) memory[index] = memory.back();
+  memory.pop_back();
+  return data;
+}
+
 ColliderImpl::ColliderImpl(Collider& collider) : id(NextColliderId()), owner(&collider) {
   pose.setIdentity();
   local.setIdentity();
 }
 
-BodyImpl::BodyImpl(Rigidbody& rb) : owner(&rb) { sweepFrom.setIdentity(); }
+BodyImpl::BodyImpl(Rigidbody& rb) : owner(&rb) {
+  sweepFrom.setIdentity();
+  travelledFrom.setIdentity();
+}
 
 btTransform TransformPose(const Transform& t) { return Pose(t.position(), t.rotation()); }
 
@@ -123,7 +133,13 @@ PhysicsWorld* WorldOf(GameObject& object) {
 }
 
 PhysicsWorld::PhysicsWorld() {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 4.4 MB,
+  // all written at construction). A level uses a few hundred at most; when a pool runs out,
+  // Bullet takes further ones from the heap, so a bigger scene only costs an allocation per pair.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(&NearCallback);
   auto broadphase = std::make_unique<btDbvtBroadphase>();
@@ -137,12 +153,11 @@ PhysicsWorld::PhysicsWorld() {
   world_->setForceUpdateAllAabbs(false);  // static colliders update their bounds when they move
   filter_ = std::make_unique<PairFilter>(*this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
-  sensors_ = std::make_unique<btDbvtBroadphase>();
+  sensorPairs_ = std::make_unique<SensorPairCache>(*this);
+  sensors_ = std::make_unique<btDbvtBroadphase>(sensorPairs_.get());
   sensors_->setVelocityPrediction(kBroadphasePrediction);
   sensorFilter_ = std::make_unique<SensorFilter>(*this);
-  sensors_->getOverlappingPairCache()->setOverlapFilterCallback(sensorFilter_.get());
-  sensorWatch_ = std::make_unique<SensorPairWatch>(*this);
-  sensors_->getOverlappingPairCache()->setInternalGhostPairCallback(sensorWatch_.get());
+  sensorPairs_->setOverlapFilterCallback(sensorFilter_.get());
   gCompoundChildShapePairCallback = &ChildPairCallback;
   gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
   std::fill(std::begin(layerMasks_), std::end(layerMasks_), 0xFFFFFFFFu);
@@ -180,9 +195,7 @@ void PhysicsWorld::Recheck(ColliderImpl& c) {
   if (recheckStep_ != steps_) rechecked_.clear();
   if (c.recheckAt != std::uint32_t(steps_) || recheckStep_ != steps_) rechecked_.push_back(c.id);
   c.recheckAt = std::uint32_t(steps_);
-  c.link.movedAt = steps_;
-  if (c.placement == Placement::Child && c.body) c.body->link.movedAt = steps_;
-  recheckStep_ = steps_;
+  recheckStep_ = steps_;  // every sensor pair is tested in this step
 }
 
 bool PhysicsWorld::Ignored(const ColliderImpl& a, const ColliderImpl& b) const {
@@ -368,7 +381,9 @@ void PhysicsWorld::Place(ColliderImpl& c) {
   if (c.placement == want && c.body == owner && !c.shapeDirty) return;
   Unplace(c);
   BuildShape(c);
+  const double travel = c.link.travel;  // odometers never go down
   c.link = ObjectLink{};
+  c.link.travel = travel;
   c.link.trigger = c.owner->isTrigger();
   c.link.layer = c.owner->gameObject().layer();
   if (c.link.trigger) triggerLayers_ |= 1u << (c.link.layer & 31);
@@ -485,7 +500,8 @@ void PhysicsWorld::MoveSensor(btBroadphaseProxy* proxy, const btCollisionShape& 
 void PhysicsWorld::RefreshChildPoses(BodyImpl& b) {
   const btTransform& pose = b.body->getWorldTransform();
   for (ColliderImpl* c : b.solids) c->pose = pose * c->local;
-  b.link.movedAt = steps_;
+  b.link.travel += TravelBound(b.travelledFrom, pose, b.boundRadius);
+  b.travelledFrom = pose;
 }
 
 void PhysicsWorld::SetReceivers(ColliderImpl& c) {

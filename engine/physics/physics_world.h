@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/pair_table.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/shape_geometry.h"
 
 namespace engine {
 class CharacterJoint;
@@ -44,6 +45,11 @@ inline constexpr int kSensorStaticTrigger = 4;
 inline constexpr int kSensorMovingTrigger = 8;
 inline constexpr float kContactOffset = 0.01f;  // gap (world units) within which shapes touch
 inline constexpr float kBroadphasePrediction = 0.1f;
+// Rounding allowance (world units, near the origin) taken off the gaps the trigger pass skips by.
+inline constexpr float kSkipAllowance = 1e-3f;
+// Contact manifolds and pair algorithms kept in Bullet's pools (more come from the heap).
+inline constexpr int kManifoldPool = 256;
+inline constexpr int kAlgorithmPool = 512;
 
 // What a Bullet collision object stands for (its user pointer).
 struct ObjectLink {
@@ -52,10 +58,24 @@ struct ObjectLink {
   int layer = 0;
   bool trigger = false;
   bool compound = false;
-  // Step in which the poses behind this object last changed (or its overlaps must be judged
-  // again): sensor pairs of objects that kept still are not tested again.
-  std::int64_t movedAt = -1;
+  // Odometer: grows by at least the distance any point of the object's colliders moved, at every
+  // change of their poses, and never goes down. The trigger pass skips a sensor pair until its two
+  // sides together have travelled further than the gap (or depth) found when it was last tested.
+  double travel = 0;
 };
+
+// How far any point within `reach` of a pose's origin moves when the pose goes from `from` to
+// `to` (an upper bound: the origin's move plus the basis change, by its Frobenius norm, times
+// the reach).
+inline double TravelBound(const btTransform& from, const btTransform& to, btScalar reach) {
+  double travel = (to.getOrigin() - from.getOrigin()).length();
+  if (reach > 0 && to.getBasis() != from.getBasis()) {
+    btScalar sum = 0;
+    for (int row = 0; row < 3; ++row) sum += (to.getBasis()[row] - from.getBasis()[row]).length2();
+    travel += double(btSqrt(sum)) * double(reach);
+  }
+  return travel;
+}
 
 inline const ObjectLink* LinkOf(const btCollisionObject* object) {
   return static_cast<const ObjectLink*>(object->getUserPointer());
@@ -136,6 +156,7 @@ struct BodyImpl {
   bool shapeDirty = true;
   bool kinematicInWorld = false;  // mode the Bullet body was set up with
   int slot = -1;                  // index in the world's body list
+  btTransform travelledFrom;  // pose at the last odometer reading (link.travel)
   // Poses after the last two steps, and where the transform was last written or read.
   Vector3 prevPosition, currPosition;
   Quaternion prevRotation, currRotation;
@@ -191,6 +212,33 @@ struct SweepHit {
   ColliderImpl* mover;
   ColliderImpl* other;
   btVector3 point, normal;  // normal points from other towards mover
+};
+
+// What the trigger pass keeps about a pair of the sensor broadphase.
+struct SensorPairMemory {
+  // The pair it was kept for: a record found beside another pair is not used.
+  const btBroadphaseProxy* proxy0 = nullptr;
+  const btBroadphaseProxy* proxy1 = nullptr;
+  // Bit 0: tested once; bit k + 1: the k-th collider pair of the two sides overlapped then.
+  std::uint64_t touching = 0;
+  double travelled = 0;  // the sides' odometers together, when last tested
+  // How much further they may travel before a test could answer differently (the gap or depth
+  // found then, less a rounding allowance); zero or less: at any move.
+  float margin = 0;
+};
+
+// The sensor broadphase's pair list, with the trigger pass's memory kept beside it: record i
+// belongs to pair i. Bullet adds pairs at the end and fills a removed pair's place with the last
+// one; the records follow the same way.
+class SensorPairCache : public btHashedOverlappingPairCache {
+ public:
+  explicit SensorPairCache(PhysicsWorld& world) : world_(&world) {}
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+  void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) override;
+  std::vector<SensorPairMemory> memory;
+
+ private:
+  PhysicsWorld* world_;
 };
 
 class PhysicsWorld {
@@ -272,11 +320,11 @@ class PhysicsWorld {
   void MoveSensor(btBroadphaseProxy* proxy, const btCollisionShape& shape, const btTransform& pose, btScalar margin);
   void RefreshChildPoses(BodyImpl& b);
   void SetReceivers(ColliderImpl& c);
-  // New pose for a standalone collider or trigger; a change marks its sensor pairs for testing.
+  // New pose for a standalone collider or trigger; its odometer counts the move.
   void SetPose(ColliderImpl& c, const btTransform& pose) {
     if (pose == c.pose) return;
+    c.link.travel += TravelBound(c.pose, pose, c.kind == ShapeKind::Sphere ? btScalar(0) : btScalar(OuterRadius(c.desc)));
     c.pose = pose;
-    c.link.movedAt = steps_;
   }
   // Its trigger overlaps are judged again in this step, and entries not confirmed end.
   void Recheck(ColliderImpl& c);
@@ -331,7 +379,7 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
-  std::unique_ptr<btOverlappingPairCallback> sensorWatch_;  // outlives sensors_, which calls it
+  std::unique_ptr<SensorPairCache> sensorPairs_;  // outlives sensors_, which uses it
   std::unique_ptr<btDbvtBroadphase> sensors_;
   std::unique_ptr<btOverlapFilterCallback> sensorFilter_;
 

@@ -25,11 +25,12 @@ float OuterRadius(const ShapeDesc& desc);
 
 bool Overlaps(const PlacedShape& a, const PlacedShape& b);
 // Overlaps for the common pairs of a sphere with a sphere or a box, worked out in place (the same
-// sums as Overlaps); false in `known` for every other pair. `Shape` has a ShapeDesc's kind,
-// radius and halfExtents.
+// sums as Overlaps); false in `known` for every other pair. For those it answers, `margin` is the
+// distance between the surfaces (the depth where they overlap): the answer cannot change before
+// the two have moved that far together. `Shape` has a ShapeDesc's kind, radius and halfExtents.
 template <class Shape>
 [[gnu::always_inline]] inline bool SphereOverlapQuick(const Shape& a, const btTransform& pa, const Shape& b,
-                                                      const btTransform& pb, bool& known) {
+                                                      const btTransform& pb, bool& known, btScalar& margin) {
   const bool aSphere = a.kind == ShapeKind::Sphere;
   const Shape& s = aSphere ? a : b;          // the sphere
   const Shape& o = aSphere ? b : a;          // the other
@@ -41,7 +42,9 @@ template <class Shape>
   const btScalar radius = s.radius;
   if (o.kind == ShapeKind::Sphere) {
     const btScalar r = o.radius + radius;
-    return (po.getOrigin() - center).length2() <= r * r;
+    const btScalar d2 = (po.getOrigin() - center).length2();
+    margin = btFabs(btSqrt(d2) - r);
+    return d2 <= r * r;
   }
   if (o.kind == ShapeKind::Box) {
     const btVector3 local = (center - po.getOrigin()) * po.getBasis();
@@ -49,7 +52,9 @@ template <class Shape>
     const btScalar dx = btMax(btFabs(local.x()) - h.x, btScalar(0));
     const btScalar dy = btMax(btFabs(local.y()) - h.y, btScalar(0));
     const btScalar dz = btMax(btFabs(local.z()) - h.z, btScalar(0));
-    return dx * dx + dy * dy + dz * dz <= radius * radius;
+    const btScalar d2 = dx * dx + dy * dy + dz * dz;
+    margin = btFabs(btSqrt(d2) - radius);
+    return d2 <= radius * radius;
   }
   known = false;
   return false;

@@ -2,9 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -194,7 +197,7 @@ struct AppendFile::Shared {
   std::mutex mutex;
   std::condition_variable wake;
   int fd = -1;
-  bool owed = false;
+  std::atomic<bool> owed{false};  // set under the lock; read without it to skip a request
   bool stop = false;
   std::chrono::duration<double> delay{0};
 #ifndef __EMSCRIPTEN__
@@ -203,15 +206,16 @@ struct AppendFile::Shared {
   void Run() {
     std::unique_lock lock(mutex);
     for (;;) {
-      wake.wait(lock, [&] { return stop || owed; });
+      wake.wait(lock, [&] { return stop || owed.load(); });
       if (stop) return;
       // Requests made during the delay ride on this flush.
       wake.wait_for(lock, delay, [&] { return stop; });
       if (stop) return;
-      owed = false;
+      owed.store(false);
       const int copy = fd >= 0 ? ::dup(fd) : -1;
       lock.unlock();
       if (copy >= 0) {
+        // On Linux this also writes back the pages changed through the mapping.
         ::fdatasync(copy);
         ::close(copy);
       }
@@ -220,6 +224,11 @@ struct AppendFile::Shared {
   }
 #endif
 };
+
+namespace {
+// Space past the end is reserved and mapped in steps that double from this.
+constexpr std::size_t kFirstReserve = 64u << 10;
+}  // namespace
 
 AppendFile::AppendFile() : shared_(std::make_shared<Shared>()) {}
 
@@ -232,14 +241,14 @@ AppendFile::~AppendFile() {
   shared_->wake.notify_one();
   if (shared_->helper.joinable()) shared_->helper.join();
 #endif
-  if (shared_->owed) Sync();
+  if (shared_->owed.load()) Sync();
   Close();
 }
 
-bool AppendFile::Open(const std::string& path, bool truncate, std::string* error) {
+bool AppendFile::Open(const std::string& path, std::size_t end, std::string* error) {
   Close();
   // O_NONBLOCK: a FIFO in its place is refused at once instead of waiting for a reader.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot open " + path, errno);
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -247,35 +256,81 @@ bool AppendFile::Open(const std::string& path, bool truncate, std::string* error
     if (error) *error = path + " is not a regular file";
     return false;
   }
-  if (truncate && ::ftruncate(fd, 0) != 0) {
+  if (std::uint64_t(info.st_size) != end && ::ftruncate(fd, off_t(end)) != 0) {
     const int code = errno;
     ::close(fd);
-    return Fail(error, "cannot empty " + path, code);
+    return Fail(error, "cannot cut " + path, code);
   }
   {
     std::lock_guard lock(shared_->mutex);
     shared_->fd = fd;
   }
   path_ = path;
+  end_ = end;
   return true;
 }
 
 bool AppendFile::isOpen() const { return shared_->fd >= 0; }
 
+bool AppendFile::Reserve(std::size_t bytes) {
+#ifdef __EMSCRIPTEN__
+  (void)bytes;
+  return false;
+#else
+  if (end_ + bytes <= mapped_) return true;
+  std::size_t want = std::max(kFirstReserve, mapped_ * 2);
+  while (want < end_ + bytes) want *= 2;
+  // Blocks reserved, so a store through the mapping never meets a full disk (which would end the
+  // process); only the part past the content is asked for.
+  if (::posix_fallocate(shared_->fd, off_t(end_), off_t(want - end_)) != 0) return false;
+  void* map = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_SHARED, shared_->fd, 0);
+  if (map == MAP_FAILED) return false;
+  Unmap();
+  map_ = static_cast<char*>(map);
+  mapped_ = want;
+  return true;
+#endif
+}
+
+void AppendFile::Unmap() {
+#ifndef __EMSCRIPTEN__
+  if (map_) ::munmap(map_, mapped_);
+#endif
+  map_ = nullptr;
+  mapped_ = 0;
+}
+
 bool AppendFile::Append(std::string_view bytes, std::string* error) {
-  if (shared_->fd < 0) {
+  const int fd = shared_->fd;
+  if (fd < 0) {
     if (error) *error = "no file is open";
     return false;
   }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(shared_->fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(error, "cannot append to " + path_, errno);
-    }
-    written += std::size_t(n);
+  const std::size_t head = std::min<std::size_t>(4, bytes.size());
+  if (Reserve(bytes.size())) {
+    char* at = map_ + end_;
+    std::memcpy(at + head, bytes.data() + head, bytes.size() - head);
+    // The first word is stored last: until it is, the append reads as not made. Stores reach the
+    // page cache in program order as far as a kill of this process can tell.
+    std::atomic_signal_fence(std::memory_order_release);
+    std::memcpy(at, bytes.data(), head);
+    end_ += bytes.size();
+    return true;
   }
+  auto put = [&](std::size_t from, std::size_t to) {
+    while (from < to) {
+      const ssize_t n = ::pwrite(fd, bytes.data() + from, to - from, off_t(end_ + from));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = EIO;
+        return false;
+      }
+      from += std::size_t(n);
+    }
+    return true;
+  };
+  if (!put(head, bytes.size()) || !put(0, head)) return Fail(error, "cannot append to " + path_, errno);
+  end_ += bytes.size();
   return true;
 }
 
@@ -283,7 +338,7 @@ bool AppendFile::Sync() {
   int copy = -1;
   {
     std::lock_guard lock(shared_->mutex);
-    shared_->owed = false;
+    shared_->owed.store(false);
     if (shared_->fd >= 0) copy = ::dup(shared_->fd);
   }
   if (copy < 0) return false;
@@ -298,10 +353,12 @@ void AppendFile::SyncSoon(double delaySeconds) {
   (void)delaySeconds;
   StorageSync::FileWritten(path_);
 #else
+  // A flush already owed has not started yet: it takes what was appended since.
+  if (shared_->owed.load(std::memory_order_acquire)) return;
   {
     std::lock_guard lock(shared_->mutex);
-    if (shared_->owed) return;
-    shared_->owed = true;
+    if (shared_->owed.load()) return;
+    shared_->owed.store(true);
     shared_->delay = std::chrono::duration<double>(delaySeconds);
     if (!shared_->helper.joinable()) shared_->helper = std::thread([shared = shared_.get()] { shared->Run(); });
   }
@@ -310,10 +367,12 @@ void AppendFile::SyncSoon(double delaySeconds) {
 }
 
 void AppendFile::Close() {
+  Unmap();
   std::lock_guard lock(shared_->mutex);
   if (shared_->fd >= 0) ::close(shared_->fd);
   shared_->fd = -1;
-  shared_->owed = false;
+  shared_->owed.store(false);
+  end_ = 0;
 }
 
 std::string JsonNestingFault(std::string_view text, int maxDepth) {

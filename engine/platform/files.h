@@ -36,11 +36,14 @@ bool RemoveFile(const std::string& path);
 // Creates a folder and its parents; true when it exists afterwards.
 bool MakeFolders(const std::string& path);
 
-// A file written at its end only (a journal). Each Append is one write(2) on a descriptor opened
-// with O_APPEND, so what it wrote survives a kill of the process at once; a crash of the system
-// may lose what was not flushed yet. SyncSoon asks for that flush within a delay and returns at
-// once: a helper thread flushes, and any number of requests within the delay give one flush (in
-// a browser it starts the copy of the data folder into the page's storage instead).
+// A file written at its end only (a journal). What an Append wrote is in the kernel's page cache
+// when it returns, so it survives a kill of the process at once; a crash of the system may lose
+// what was not flushed yet. Space is reserved ahead in steps (the file is zero-filled past its
+// content) and written through a shared mapping of the file, so an append costs no system call;
+// where no space can be reserved (a full disk) or nothing can be mapped (a browser), it is one
+// write(2). SyncSoon asks for the flush within a delay and returns at once: a helper thread
+// flushes, and any number of requests within the delay give one flush (in a browser it starts the
+// copy of the data folder into the page's storage instead).
 class AppendFile {
  public:
   AppendFile();
@@ -49,13 +52,18 @@ class AppendFile {
   AppendFile& operator=(const AppendFile&) = delete;
 
   // Opens `path` for appending, creating it when absent, never through a link and only when it
-  // is a regular file; `truncate` empties it first. Closes what was open before. False with
-  // `error` when it cannot be opened.
-  bool Open(const std::string& path, bool truncate, std::string* error = nullptr);
+  // is a regular file, and cuts it to its first `end` bytes (0 empties it): whatever lies past
+  // them (reserved zeros, or the start of an append a kill interrupted) is not the file's.
+  // Closes what was open before. False with `error` when it cannot be opened or cut.
+  bool Open(const std::string& path, std::size_t end, std::string* error = nullptr);
   bool isOpen() const;
   const std::string& path() const { return path_; }
-  // Writes all of `bytes` at the end. False with `error` when not all of them were written
-  // (the part that was may stay behind as a torn tail).
+  // Bytes written so far (the end given to Open and every Append since).
+  std::size_t size() const { return end_; }
+  // Writes all of `bytes` (at least four) at the end: all but the first four bytes first, then
+  // those, so a reader that takes four zero bytes for the end of what was written sees either the
+  // whole append or none of it when a kill interrupts it. False with `error` when not all of
+  // them were written (the part that was may stay behind as a torn tail).
   bool Append(std::string_view bytes, std::string* error = nullptr);
   // Flushes what was appended to the disk now; false when the system refuses.
   bool Sync();
@@ -66,8 +74,13 @@ class AppendFile {
 
  private:
   struct Shared;
+  bool Reserve(std::size_t bytes);
+  void Unmap();
   std::shared_ptr<Shared> shared_;
   std::string path_;
+  std::size_t end_ = 0;       // where the next append goes
+  char* map_ = nullptr;       // the file's first `mapped_` bytes, shared with the page cache
+  std::size_t mapped_ = 0;
 };
 
 // "" when the JSON text nests arrays and objects at most `maxDepth` deep, else the reason it is

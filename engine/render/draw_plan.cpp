@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <tuple>
 
 #include "engine/render/mesh.h"
@@ -50,18 +49,26 @@ bool DrawsNothing(const UiQuad& q) {
 }
 
 // How far along the view axis the item reaches at most: the depth of its bounds' centre plus
-// their radius, scaled as the model scales. Big pieces underneath (floors, ground) come out
-// far, so they go after what stands on them.
-float FarDepth(const DrawItem& item, const Matrix4& view) {
-  const Bounds& bounds = item.mesh->bounds();
-  const Vector3 centre = item.model.MultiplyPoint3x4(bounds.center());
+// their radius (`reach`), scaled as the model scales. Big pieces underneath (floors, ground)
+// come out far, so they go after what stands on them.
+float FarDepth(const Matrix4& model, Vector3 boundsCentre, float reach, const Matrix4& view) {
+  const Vector3 centre = model.MultiplyPoint3x4(boundsCentre);
   const float depth = -(view(2, 0) * centre.x + view(2, 1) * centre.y + view(2, 2) * centre.z + view(2, 3));
-  float scale = 0;
-  for (int column = 0; column < 3; ++column) {
-    const float* c = &item.model.m[column * 4];
-    scale = std::max(scale, c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  const float* c = model.m;
+  const float scale = std::max(std::max(std::max(0.0f, c[0] * c[0] + c[1] * c[1] + c[2] * c[2]),
+                                        c[4] * c[4] + c[5] * c[5] + c[6] * c[6]),
+                               c[8] * c[8] + c[9] * c[9] + c[10] * c[10]);
+  return depth + reach * std::sqrt(scale);
+}
+
+// Sorts short or nearly sorted lists without the set-up of std::sort.
+void InsertionSort(std::vector<std::pair<float, int>>& list) {
+  for (size_t i = 1; i < list.size(); ++i) {
+    const std::pair<float, int> value = list[i];
+    size_t j = i;
+    for (; j > 0 && value < list[j - 1]; --j) list[j] = list[j - 1];
+    list[j] = value;
   }
-  return depth + bounds.extents().magnitude() * std::sqrt(scale);
 }
 
 // The pixels a quad may touch, as an axis-aligned box (any rotation of its corners).
@@ -96,26 +103,49 @@ DrawPlan PlanFrame(const FramePacket& packet) {
   return plan;
 }
 
-void PlanFrame(const FramePacket& packet, DrawPlan& plan) {
-  DrawPlan::Scratch& s = plan.scratch;
-  const size_t drawCount = packet.draws.size();
+namespace {
+bool Drawable(const DrawItem& item) {
+  if (!item.mesh || item.submesh < 0 || item.submesh >= item.mesh->subMeshCount()) return false;
+  return item.mesh->subMeshes()[size_t(item.submesh)].indexCount != 0;
+}
 
-  // Batches by key, found through a small hash table; a batch's items stay in packet order.
+// Whether every draw item has the key (or is left out) as in the last plan: the batches then
+// hold the same items as last time.
+bool SameBatchesAsLastPlan(const FramePacket& packet, const DrawPlan::Scratch& s) {
+  if (!s.planned || s.itemBatch.size() != packet.draws.size()) return false;
+  for (size_t i = 0; i < packet.draws.size(); ++i) {
+    const DrawItem& item = packet.draws[i];
+    if (!Drawable(item)) {
+      if (s.itemBatch[i] >= 0) return false;
+    } else if (s.itemBatch[i] < 0 || !(KeyOf(item) == s.itemKeys[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Groups the draw items into s.ranked, one batch per key in key order, each batch's items in
+// packet order; notes each item's key and batch for the next plan.
+void FindBatches(const FramePacket& packet, DrawPlan::Scratch& s) {
+  const size_t drawCount = packet.draws.size();
   size_t tableSize = 16;
   while (tableSize < drawCount * 2) tableSize <<= 1;
   s.slots.assign(tableSize, -1);
+  s.itemKeys.resize(drawCount);
+  s.itemBatch.assign(drawCount, -1);
   size_t batchCount = 0;
   for (size_t i = 0; i < drawCount; ++i) {
     const DrawItem& item = packet.draws[i];
-    if (!item.mesh || item.submesh < 0 || item.submesh >= item.mesh->subMeshCount()) continue;
-    if (item.mesh->subMeshes()[size_t(item.submesh)].indexCount == 0) continue;
+    if (!Drawable(item)) continue;
     const BatchKey key = KeyOf(item);
+    s.itemKeys[i] = key;
     size_t slot = HashOf(item) & (tableSize - 1);
-    while (s.slots[slot] >= 0 && !(KeyOf(packet.draws[size_t(s.pool[size_t(s.slots[slot])].items.front())]) == key))
-      slot = (slot + 1) & (tableSize - 1);
+    while (s.slots[slot] >= 0 && !(s.keys[size_t(s.slots[slot])] == key)) slot = (slot + 1) & (tableSize - 1);
     if (s.slots[slot] < 0) {
       s.slots[slot] = int(batchCount);
       if (s.pool.size() <= batchCount) s.pool.emplace_back();
+      if (s.keys.size() <= batchCount) s.keys.emplace_back();
+      s.keys[batchCount] = key;
       InstanceBatch& batch = s.pool[batchCount++];
       batch.mesh = item.mesh.get();
       batch.submesh = item.submesh;
@@ -125,64 +155,118 @@ void PlanFrame(const FramePacket& packet, DrawPlan& plan) {
       batch.textureOffset = item.textureOffset;
       batch.items.clear();
     }
+    s.itemBatch[i] = s.slots[slot];
     s.pool[size_t(s.slots[slot])].items.push_back(int(i));
   }
   // In key order, so the plan stays the same from frame to frame.
-  s.keys.resize(batchCount);
   s.order.resize(batchCount);
-  for (size_t b = 0; b < batchCount; ++b) {
-    s.keys[b] = KeyOf(packet.draws[size_t(s.pool[b].items.front())]);
-    s.order[b] = int(b);
-  }
+  for (size_t b = 0; b < batchCount; ++b) s.order[b] = int(b);
   StableSort(s.order, [&](int a, int b) { return s.keys[size_t(a)] < s.keys[size_t(b)]; });
+  s.rank.resize(batchCount);
+  if (s.ranked.size() < batchCount) s.ranked.resize(batchCount);
+  for (size_t r = 0; r < batchCount; ++r) {
+    s.rank[size_t(s.order[r])] = int(r);
+    std::swap(s.ranked[r], s.pool[size_t(s.order[r])]);
+  }
+  for (size_t i = 0; i < drawCount; ++i)
+    if (s.itemBatch[i] >= 0) s.itemBatch[i] = s.rank[size_t(s.itemBatch[i])];
+  s.rankedCount = batchCount;
+  s.planned = true;
+}
+}  // namespace
+
+void PlanFrame(const FramePacket& packet, DrawPlan& plan) {
+  DrawPlan::Scratch& s = plan.scratch;
+
+  // Batches by key. Frame after frame the same renderers give the same keys: the batches of the
+  // last plan are then kept, each with its items in the order they were drawn last time, which
+  // the depth sort below mostly finds in order already.
+  const bool kept = SameBatchesAsLastPlan(packet, s);
+  if (!kept) FindBatches(packet, s);
   size_t opaqueCount = 0, transparentCount = 0;
-  for (int b : s.order) {
-    InstanceBatch& batch = s.pool[size_t(b)];
+  for (size_t r = 0; r < s.rankedCount; ++r) {
+    InstanceBatch& batch = s.ranked[r];
+    // The mesh is the same (its id is in the key), but the pointer is taken afresh.
+    batch.mesh = packet.draws[size_t(batch.items.front())].mesh.get();
     const bool blended = Blended(batch.shader);
     std::vector<InstanceBatch>& list = blended ? plan.transparent : plan.opaque;
     const size_t at = blended ? transparentCount++ : opaqueCount++;
     if (list.size() <= at) list.emplace_back();
-    std::swap(list[at], batch);
+    list[at].mesh = batch.mesh;
+    list[at].submesh = batch.submesh;
+    list[at].shader = batch.shader;
+    list[at].texture = batch.texture;
+    list[at].textureScale = batch.textureScale;
+    list[at].textureOffset = batch.textureOffset;
+    if (blended) list[at].items.assign(batch.items.begin(), batch.items.end());
   }
   plan.opaque.resize(opaqueCount);
   plan.transparent.resize(transparentCount);
 
   // Opaque batches nearest first, and the items of each nearest first: with the depth test, what
-  // lies behind is then rejected before it is shaded. The first camera's view decides.
-  if (!packet.cameras.empty() && !plan.opaque.empty()) {
-    const Matrix4& view = packet.cameras.front().view;
-    s.nearest.resize(opaqueCount);
-    for (size_t b = 0; b < opaqueCount; ++b) {
-      InstanceBatch& batch = plan.opaque[b];
-      // By depth, then by packet order: the same as a stable sort by depth.
+  // lies behind is then rejected before it is shaded. The first camera's view decides. Items
+  // sort by (depth, packet index), which is a stable sort by depth whatever order they start in.
+  s.nearest.resize(opaqueCount);
+  const Matrix4* view = packet.cameras.empty() ? nullptr : &packet.cameras.front().view;
+  size_t opaque = 0;
+  for (size_t r = 0; r < s.rankedCount; ++r) {
+    InstanceBatch& batch = s.ranked[r];
+    if (Blended(batch.shader)) continue;
+    if (view) {
+      const Bounds& bounds = batch.mesh->bounds();
+      const Vector3 centre = bounds.center();
+      const float reach = bounds.extents().magnitude();
       s.byDepth.clear();
       for (int index : batch.items) {
-        const float depth = FarDepth(packet.draws[size_t(index)], view);
+        const float depth = FarDepth(packet.draws[size_t(index)].model, centre, reach, *view);
         // A broken placement sorts last rather than confusing the order of the rest.
         s.byDepth.emplace_back(std::isnan(depth) ? std::numeric_limits<float>::infinity() : depth, index);
       }
-      std::sort(s.byDepth.begin(), s.byDepth.end());
+      if (kept || s.byDepth.size() <= 16) {
+        InsertionSort(s.byDepth);
+      } else {
+        std::sort(s.byDepth.begin(), s.byDepth.end());
+      }
       for (size_t k = 0; k < s.byDepth.size(); ++k) batch.items[k] = s.byDepth[k].second;
-      s.nearest[b] = s.byDepth.front().first;
+      s.nearest[opaque] = s.byDepth.front().first;
+    } else if (kept) {
+      // Without a camera the items keep packet order; the kept order may be last frame's by depth.
+      std::sort(batch.items.begin(), batch.items.end());
     }
+    plan.opaque[opaque++].items.assign(batch.items.begin(), batch.items.end());
+  }
+  if (view && opaqueCount > 1) {
     s.order.resize(opaqueCount);
     for (size_t b = 0; b < opaqueCount; ++b) s.order[b] = int(b);
     StableSort(s.order, [&](int a, int b) { return s.nearest[size_t(a)] < s.nearest[size_t(b)]; });
     // Through the pool, by swaps, so every batch keeps its storage.
+    if (s.pool.size() < opaqueCount) s.pool.resize(opaqueCount);
     for (size_t b = 0; b < opaqueCount; ++b) std::swap(s.pool[b], plan.opaque[size_t(s.order[b])]);
     for (size_t b = 0; b < opaqueCount; ++b) std::swap(plan.opaque[b], s.pool[b]);
   }
 
-  std::map<std::pair<TextureId, bool>, ParticleRun> runs;
+  // Particles by texture and blending, in that order; a frame has only a few kinds.
+  size_t runCount = 0;
   for (int i = 0; i < int(packet.particles.size()); ++i) {
     const ParticleQuad& quad = packet.particles[size_t(i)];
-    auto& run = runs[{quad.texture, quad.additive}];
-    run.texture = quad.texture;
-    run.additive = quad.additive;
-    run.items.push_back(i);
+    size_t r = 0;
+    while (r < runCount && !(plan.particles[r].texture == quad.texture && plan.particles[r].additive == quad.additive)) ++r;
+    if (r == runCount) {
+      if (plan.particles.size() <= runCount) plan.particles.emplace_back();
+      ParticleRun& run = plan.particles[runCount++];
+      run.texture = quad.texture;
+      run.additive = quad.additive;
+      run.items.clear();
+    }
+    plan.particles[r].items.push_back(i);
   }
-  plan.particles.clear();
-  for (auto& [key, run] : runs) plan.particles.push_back(std::move(run));
+  plan.particles.resize(runCount);
+  for (size_t i = 1; i < runCount; ++i)
+    for (size_t j = i; j > 0; --j) {
+      const ParticleRun &a = plan.particles[j - 1], &b = plan.particles[j];
+      if (std::pair(a.texture, a.additive) <= std::pair(b.texture, b.additive)) break;
+      std::swap(plan.particles[j - 1], plan.particles[j]);
+    }
 
   plan.shadows = !packet.shadows.empty();
   plan.trails = packet.trailVertices.size() >= 3;

@@ -57,11 +57,18 @@ struct DrawPlan {
   // Working storage of the planning, kept with the plan so that planning every frame into the
   // same plan allocates nothing once the sizes have settled.
   struct Scratch {
-    std::vector<int> batchOf;          // per draw item: its batch, or -1
+    using Key = std::tuple<int, std::uint32_t, int, TextureId, float, float, float, float>;
+    // What the last plan found: each draw item's key and its batch's place in key order (-1: not
+    // drawn), and the batches in key order, each with its items as they were drawn.
+    bool planned = false;
+    std::vector<Key> itemKeys;
+    std::vector<int> itemBatch;
+    std::vector<InstanceBatch> ranked;
+    size_t rankedCount = 0;
     std::vector<int> slots;            // open-addressed table of batch indices by key hash
-    std::vector<InstanceBatch> pool;   // batches as found, before they are split and ordered
-    std::vector<int> counts, order;
-    std::vector<std::tuple<int, std::uint32_t, int, TextureId, float, float, float, float>> keys;  // per batch
+    std::vector<InstanceBatch> pool;   // batches as found, before they are put in key order
+    std::vector<int> order, rank;
+    std::vector<Key> keys;             // per batch as found
     std::vector<std::pair<float, int>> byDepth;
     std::vector<float> nearest;
     std::vector<int> runOf, runHead, runFirst;

@@ -82,11 +82,6 @@ Vector3 Matrix4::MultiplyPoint(Vector3 p) const {
   return {x / w, y / w, z / w};
 }
 
-Vector3 Matrix4::MultiplyPoint3x4(Vector3 p) const {
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-}
-
 Vector3 Matrix4::MultiplyVector(Vector3 d) const {
   return {m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
           m[2] * d.x + m[6] * d.y + m[10] * d.z};

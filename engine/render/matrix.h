@@ -22,7 +22,11 @@ struct Matrix4 {
   float& operator()(int row, int column) { return m[column * 4 + row]; }
   Matrix4 operator*(const Matrix4& other) const;
   Vector3 MultiplyPoint(Vector3 point) const;      // with the perspective divide
-  Vector3 MultiplyPoint3x4(Vector3 point) const;   // affine part only
+  // Affine part only.
+  Vector3 MultiplyPoint3x4(Vector3 p) const {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+  }
   Vector3 MultiplyVector(Vector3 direction) const; // rotation and scale only
   // Full inverse; the identity when the matrix is singular.
   Matrix4 inverse() const;

@@ -24,8 +24,39 @@ Texture::Texture(int width, int height, TextureFormat format)
   pixels_.assign(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0);
 }
 
+Texture::Texture(int width, int height, TextureFormat format, std::vector<std::uint8_t> pixels)
+    : width_(std::clamp(width, 1, 8192)), height_(std::clamp(height, 1, 8192)), format_(format),
+      id_(g_nextTextureId++) {
+  const size_t size = size_t(width_) * size_t(height_) * size_t(bytesPerPixel());
+  if (pixels.size() == size) pixels_ = std::move(pixels);
+  else pixels_.assign(size, 0);
+}
+
+Texture::Texture(int width, int height, TextureFormat format, Painter paint)
+    : width_(std::clamp(width, 1, 8192)), height_(std::clamp(height, 1, 8192)), format_(format),
+      paint_(std::move(paint)), id_(g_nextTextureId++) {
+  if (!paint_) pixels_.assign(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0);
+}
+
+std::shared_ptr<Texture> Texture::OnDemand(int width, int height, TextureFormat format, Painter paint) {
+  return std::shared_ptr<Texture>(new Texture(width, height, format, std::move(paint)));
+}
+
+void Texture::Paint() const {
+  Painter paint = std::move(paint_);
+  paint_ = nullptr;
+  pixels_.assign(size_t(width_) * size_t(height_) * size_t(bytesPerPixel()), 0);
+  // Painting fills in what the texture always was: a backend that saw this version already
+  // needs no second upload.
+  Texture& self = const_cast<Texture&>(*this);
+  const std::uint32_t version = version_;
+  paint(self);
+  self.version_ = version;
+}
+
 bool Texture::SetPixels(std::vector<std::uint8_t> pixels) {
-  if (pixels.size() != pixels_.size()) return false;
+  if (pixels.size() != size_t(width_) * size_t(height_) * size_t(bytesPerPixel())) return false;
+  paint_ = nullptr;  // replaced before it was painted: nothing to paint
   pixels_ = std::move(pixels);
   ++version_;
   return true;
@@ -33,6 +64,7 @@ bool Texture::SetPixels(std::vector<std::uint8_t> pixels) {
 
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (paint_) Paint();
   const size_t at = (size_t(y) * size_t(width_) + size_t(x)) * size_t(bytesPerPixel());
   if (format_ == TextureFormat::Alpha8) {
     pixels_[at] = ToByte(c.a);
@@ -45,6 +77,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+  if (paint_) Paint();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const size_t at = (size_t(y) * size_t(width_) + size_t(x)) * size_t(bytesPerPixel());

@@ -1,9 +1,13 @@
 #pragma once
 // Images in memory for drawing: RGBA8 or single-channel coverage (font atlases, soft blobs).
 // Textures are made by code; each carries an id and a version so a backend can keep its GPU copy
-// and refresh it after SetPixels.
+// and refresh it after SetPixels. A texture may be painted on demand: its size and settings are
+// known at once, and its painter runs the first time anything reads or writes its pixels (a
+// backend's upload, GetPixel, SetPixel), so a picture never shown is never painted. Textures are
+// used on the game's thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,13 +23,27 @@ class Texture {
  public:
   // An empty image of width × height pixels (each clamped to 1..8192), all bytes zero.
   Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+  // An image holding `pixels` (rows bottom to top); all zero instead when their size is not
+  // width × height × bytes per pixel.
+  Texture(int width, int height, TextureFormat format, std::vector<std::uint8_t> pixels);
+
+  // Paints a texture that starts all zero; it may call SetPixel and SetPixels.
+  using Painter = std::function<void(Texture&)>;
+  // A texture painted by `paint` when its pixels are first needed. The painting changes
+  // neither its id nor its version.
+  static std::shared_ptr<Texture> OnDemand(int width, int height, TextureFormat format, Painter paint);
 
   int width() const { return width_; }
   int height() const { return height_; }
   TextureFormat format() const { return format_; }
   int bytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 1; }
   // Rows bottom to top, each `width × bytesPerPixel` bytes.
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const {
+    if (paint_) Paint();
+    return pixels_;
+  }
+  // Whether the pixels exist yet (always, unless the texture is painted on demand).
+  bool painted() const { return !paint_; }
   // Replaces the whole image; ignored (returns false) when the size does not match.
   bool SetPixels(std::vector<std::uint8_t> pixels);
   // One pixel; out-of-range coordinates are ignored. Alpha8 keeps the colour's alpha.
@@ -53,11 +71,15 @@ class Texture {
   static std::shared_ptr<Texture> SoftCircle(int size = 64, float hardness = 0.3f);
 
  private:
+  Texture(int width, int height, TextureFormat format, Painter paint);
+  void Paint() const;
+
   int width_, height_;
   TextureFormat format_;
   FilterMode filter_ = FilterMode::Bilinear;
   TextureWrapMode wrap_ = TextureWrapMode::Repeat;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> pixels_;
+  mutable Painter paint_;
   std::uint32_t id_;
   std::uint32_t version_ = 1;
 };

@@ -245,9 +245,8 @@ bool Font::Bake(std::string& error) {
     }
   }
   const int width = atlas.width, height = atlas.height;
-  texture_ = std::make_shared<Texture>(width, height * 2, TextureFormat::Alpha8);
+  texture_ = std::make_shared<Texture>(width, height * 2, TextureFormat::Alpha8, std::move(atlas.pixels));
   texture_->SetWrapMode(TextureWrapMode::Clamp);
-  texture_->SetPixels(std::move(atlas.pixels));
 
   const float w = float(width), h2 = float(height) * 2, em = 1.0f / bakeSize_;
   const int spread = kBlurRadius * kBlurPasses;

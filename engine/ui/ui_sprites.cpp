@@ -57,21 +57,24 @@ float ConvexPolygon(Vector2 p, const Polygon& polygon, float farEnough = 1e30f) 
   return nearest;
 }
 
-// A white Alpha8 picture of a shape, coverage from its distance field.
-std::shared_ptr<Sprite> Paint(int width, int height, const std::function<float(Vector2)>& distance) {
-  auto texture = std::make_shared<Texture>(width, height, TextureFormat::Alpha8);
+// A white Alpha8 picture of a shape, coverage from its distance field, painted when it is first
+// drawn (or its pixels read): a HUD builds many sprites it shows only later, or never.
+template <class Distance>
+std::shared_ptr<Sprite> Paint(int width, int height, Distance distance) {
+  auto texture = Texture::OnDemand(width, height, TextureFormat::Alpha8, [width, height, distance](Texture& texture) {
+    std::vector<std::uint8_t> pixels(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const float coverage = Mathf::Clamp01(0.5f - distance(Vector2{float(x) + 0.5f, float(y) + 0.5f}));
+        // Rounded half away from zero, as lround does (the difference to the whole part is exact).
+        const float value = coverage * 255;
+        int level = int(value);
+        if (value - float(level) >= 0.5f) ++level;
+        pixels[size_t(y) * size_t(width) + size_t(x)] = std::uint8_t(level);
+      }
+    texture.SetPixels(std::move(pixels));
+  });
   texture->SetWrapMode(TextureWrapMode::Clamp);
-  std::vector<std::uint8_t> pixels(size_t(width) * size_t(height));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const float coverage = Mathf::Clamp01(0.5f - distance({float(x) + 0.5f, float(y) + 0.5f}));
-      // Rounded half away from zero, as lround does (the difference to the whole part is exact).
-      const float value = coverage * 255;
-      int level = int(value);
-      if (value - float(level) >= 0.5f) ++level;
-      pixels[size_t(y) * size_t(width) + size_t(x)] = std::uint8_t(level);
-    }
-  texture->SetPixels(std::move(pixels));
   return Sprite::Create(std::move(texture));
 }
 

@@ -181,8 +181,10 @@ TEST_F(SenderTest, EventsAreJournaledAndAPauseFoldsThemIntoThePendingFile) {
   world_->SendApplicationPause(true);
   const auto paused = inode();
   EXPECT_NE(paused, first) << "rewritten on pause";
-  EXPECT_EQ(std::filesystem::file_size(GameEventStorage::JournalFilePath()), 28u) << "the journal emptied";
-  EXPECT_EQ(TypesOf(GameEventStorage().GetSavedEvents()), sent);
+  GameEventStorage folded;
+  EXPECT_EQ(TypesOf(folded.GetSavedEvents()), sent);
+  EXPECT_EQ(folded.journalRecords(), 0u) << "the journal emptied";
+  EXPECT_FALSE(folded.compactionOwed());
 
   sender->SendEvent("after_pause", "");
   sent.push_back("after_pause");

@@ -261,10 +261,10 @@ TEST_F(JournalTest, ChangesAreAppendedBesideTheFileAndReplayedInOrderUntilAWhole
   const std::string pending = Slurp(eventsPath_);
   const Event c = E("c");
   ASSERT_TRUE(storage.Journal(0, &c));
-  const auto grown = fs::file_size(journalPath());
+  const auto grown = storage.journalBytes();
   ASSERT_TRUE(storage.Journal(1, &c));
   EXPECT_EQ(Slurp(eventsPath_), pending) << "the pending file is not rewritten for a change";
-  EXPECT_GT(fs::file_size(journalPath()), grown);
+  EXPECT_GT(storage.journalBytes(), grown);
 
   GameEventStorage restarted;
   EXPECT_EQ(Names(restarted.GetSavedEvents()), (std::vector<std::string>{"b", "c", "c"}));
@@ -277,7 +277,7 @@ TEST_F(JournalTest, ChangesAreAppendedBesideTheFileAndReplayedInOrderUntilAWhole
   restarted.SaveEvents(now);
   EXPECT_FALSE(restarted.compactionOwed());
   EXPECT_EQ(GameEventStorage().GetSavedEvents(), now);
-  EXPECT_LT(fs::file_size(journalPath()), grown) << "emptied down to its header";
+  EXPECT_EQ(restarted.journalBytes(), 28u) << "emptied down to its header";
   // Whole events come back as they went in.
   EXPECT_EQ(GameEventStorage().GetSavedEvents()[1], d);
 }
@@ -320,8 +320,10 @@ TEST_F(JournalTest, AKillAtAnyStepOfACompactionNeitherLosesNorRepeatsNorReorders
     const std::vector<Event> expected = GameEventStorage().GetSavedEvents();
     const std::string oldPending = Slurp(eventsPath_), oldJournal = Slurp(journalPath());
     storage.SaveEvents(expected);
+    ASSERT_EQ(storage.journalBytes(), 28u) << "a header only";
+    // The emptied journal as it lies on disk: its header, then space reserved for records.
     const std::string newPending = Slurp(eventsPath_), newJournal = Slurp(journalPath());
-    ASSERT_EQ(newJournal.size(), 28u) << "a header only";
+    const std::string reserved(newJournal.size() - 28, '\0');
     const struct {
       const char* step;
       std::string pending, journal;
@@ -330,6 +332,8 @@ TEST_F(JournalTest, AKillAtAnyStepOfACompactionNeitherLosesNorRepeatsNorReorders
         {"the new list in its temporary, not renamed", oldPending, oldJournal, true},
         {"renamed, the journal not yet emptied", newPending, oldJournal, false},
         {"the journal emptied, its header not written", newPending, "", false},
+        {"the journal's space reserved, its header not stored", newPending, std::string(28, '\0') + reserved, false},
+        {"the header stored but for its first word", newPending, std::string(4, '\0') + newJournal.substr(4), false},
         {"the journal's header half written", newPending, newJournal.substr(0, 13), false},
         {"done", newPending, newJournal, false},
     };
@@ -360,7 +364,7 @@ TEST_F(JournalTest, AKillAtAnyStepOfACompactionNeitherLosesNorRepeatsNorReorders
 TEST_F(JournalTest, ATornLastRecordIsLeftOutAndADamagedJournalIsSetAsideKeepingWhatCameBefore) {
   GameEventStorage storage;
   WriteChanges(storage);
-  const std::string whole = Slurp(journalPath());
+  const std::string whole = Slurp(journalPath()).substr(0, storage.journalBytes());
   const std::vector<Event> all = GameEventStorage().GetSavedEvents();
   ASSERT_EQ(Names(all), (std::vector<std::string>{"d", "e"}));
   // The end of each record, found by cutting until the list changes.
@@ -392,6 +396,31 @@ TEST_F(JournalTest, ATornLastRecordIsLeftOutAndADamagedJournalIsSetAsideKeepingW
   }
   Spit(journalPath(), whole.substr(0, ends[2]) + std::string(300, '\0'));
   EXPECT_EQ(Names(GameEventStorage().GetSavedEvents()), beforeLast) << "a zeroed tail";
+
+  // A kill while a record was being stored, its length word (stored last) still zero: the rest
+  // of it, or part of that, lies past the end. The records before it count, silently, and the
+  // next record takes its place without leaving any of it behind.
+  Spit(journalPath(), whole);
+  std::string cut;
+  {
+    GameEventStorage appender;
+    appender.GetSavedEvents();
+    const Event longer = E(std::string(200, 'z'));
+    ASSERT_TRUE(appender.Journal(0, &longer));
+    cut = Slurp(journalPath()).substr(whole.size(), appender.journalBytes() - whole.size());
+  }
+  cut.replace(0, 4, 4, '\0');
+  for (const std::size_t kept : {cut.size(), cut.size() / 2}) {
+    SCOPED_TRACE("a record cut after " + std::to_string(kept) + " bytes");
+    Spit(journalPath(), whole + cut.substr(0, kept) + std::string(100, '\0'));
+    engine::LogCapture log;
+    GameEventStorage restarted;
+    EXPECT_EQ(restarted.GetSavedEvents(), all);
+    const Event next = E("next");
+    EXPECT_TRUE(restarted.Journal(0, &next));
+    EXPECT_EQ(Names(GameEventStorage().GetSavedEvents()), (std::vector<std::string>{"d", "e", "next"}));
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+  }
 
   struct Damage {
     const char* name;

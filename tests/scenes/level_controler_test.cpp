@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/resources.h"
 #include "scenes/level_scene.h"
+#include "engine/platform/files.h"
 #include "walls/wall_map_file.h"
 
 using namespace discarena;
@@ -65,6 +66,40 @@ TEST_F(LevelControlerTest, MapsSortShortNamesFirstThenAlphabetically) {
   EXPECT_EQ(LevelControler::ComparisonByName("Map10", "Map9"), 1);
   EXPECT_EQ(LevelControler::ComparisonByName("Ab", "Ab"), 0);
   EXPECT_EQ(LevelControler::ComparisonByName("Ba", "Ab"), 1);
+}
+
+// Each map comes with the kinds of its own file; a refused map is reported while the folder is
+// read, refused kinds after it in level order, and either leaves the other levels whole.
+TEST_F(LevelControlerTest, EachLevelKeepsTheKindsOfItsFileAndRefusalsAreReported) {
+  auto put = [&](const std::string& name, const std::string& text) {
+    ASSERT_TRUE(engine::WriteFileAtomic((root_ / kWallMapFolder / (name + ".json")).string(), text));
+  };
+  const std::string layers = R"("version": 1, "x": 1, "y": 2, "array2DleftRight": ["01", "00"],
+      "array2DUpDown": ["0", "1", "0"], "array2DX1": ["0", "1"], "array2DX2": ["0", "0"])";
+  put("L1", "{" + layers + R"(, "kinds": {"array2DUpDown": [".", "R", "."]}})");
+  put("L3", "{" + layers + R"(, "kinds": {"array2DX1": ["B", "x"]}})");
+  put("L2", "{" + layers + R"(, "kinds": {"array2DX1": [".", "B"]}})");
+  put("L0", R"({"version": 1, "x": 1})");
+  Put("L10", 4);
+  engine::LogCapture log;
+  LevelControler& controller = *Scene().levelControler;
+  ASSERT_EQ(controller.levels.size(), 4u);
+  ASSERT_EQ(controller.levelKinds.size(), 4u);
+  EXPECT_EQ(controller.levels[2]->name(), "L3");
+  ASSERT_TRUE(controller.levelKinds[0]);
+  EXPECT_EQ(controller.levelKinds[0]->At(WallLayer::UpDown, 0, 1), WallKind::Reflect);
+  ASSERT_TRUE(controller.levelKinds[1]);
+  EXPECT_EQ(controller.levelKinds[1]->At(WallLayer::X1, 0, 1), WallKind::Breakable);
+  EXPECT_FALSE(controller.levelKinds[2]) << "refused kinds leave L3 all plain";
+  EXPECT_FALSE(controller.levelKinds[3]) << "no kinds in L10";
+  const std::string folder = (root_ / kWallMapFolder).string();
+  std::vector<std::string> messages;
+  for (const engine::LogLine& line : log.lines()) messages.push_back(line.text);
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "Wall map refused: " + folder + "/L0.json: missing \"y\"",
+                          "Wall kinds refused: " + folder + "/L3.json: kinds of layer \"array2DX1\" row 1 column 0 "
+                          "is not '.', '0', 'R' or 'B'",
+                          "Refresh Levels count : 4"}));
 }
 
 TEST_F(LevelControlerTest, LevelsPastTheStoredMapsDrawOneThatAReplayKeeps) {

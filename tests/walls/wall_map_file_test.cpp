@@ -13,6 +13,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/resources.h"
 #include "walls/handle_scriptable_file.h"
+#include "walls/plain_wall_map.h"
 #include "walls/wall_map_file.h"
 
 using namespace discarena;
@@ -252,6 +253,88 @@ TEST_F(WallMapFiles, ShippedMapsAllLoad) {
     ASSERT_TRUE(again) << again.error();
     ExpectSameMap(*again.map->array2DX2Cell, *map->array2DX2Cell);
   }
+}
+
+void ExpectSameKinds(const WallKinds* a, const WallKinds* b, const Array2DX2Cell& map, const std::string& text) {
+  ASSERT_EQ(a == nullptr, b == nullptr) << text;
+  if (!a) return;
+  for (WallLayer layer : {WallLayer::LeftRight, WallLayer::UpDown, WallLayer::X1, WallLayer::X2}) {
+    const Bool2dArray& walls = LayerOf(map, layer);
+    for (int j = 0; j < walls.y; ++j)
+      for (int i = 0; i < walls.x; ++i) ASSERT_EQ(a->At(layer, i, j), b->At(layer, i, j)) << LayerKey(layer) << text;
+  }
+}
+
+// The quick reading of the tools' plain form: whatever text it takes, the JSON library's reading
+// takes too and gives the same map and kinds. Tried on the shipped maps and on every one-byte
+// change of a small map with kinds, and on forms of valid JSON the quick reading leaves alone.
+TEST_F(WallMapFiles, TheQuickReadingGivesWhatTheFullReadingGives) {
+  const std::string small = R"({
+  "version": 1,
+  "x": 2,
+  "y": 2,
+  "array2DleftRight": ["010", "001"],
+  "array2DUpDown": ["10", "00", "01"],
+  "array2DX1": ["10", "00"],
+  "array2DX2": ["00", "01"],
+  "kinds": {"array2DX1": ["R.", ".."], "array2DUpDown": ["B.", "..", ".0"]}
+})";
+  std::vector<std::string> plain{small};
+  engine::Resources::SetAssetFolder(previousAssets_);
+  for (const engine::TextAsset& asset : engine::Resources::LoadAll(kWallMapFolder, ".json", kWallMapMaxBytes)) {
+    plain.push_back(asset.text);
+  }
+  ASSERT_GE(plain.size(), 30u);
+  std::vector<std::string> texts = plain;
+  const char bytes[] = {'0', '1', '2', 'R', 'B', 'x', '.', ' ', '\n', '"', '\\', ',', ':', '{', '}', '[', ']', '-', 'e', '\x01', '\xc3'};
+  for (std::size_t at = 0; at < small.size(); ++at) {
+    texts.push_back(std::string(small).erase(at, 1));
+    texts.push_back(std::string(small).insert(at, 1, small[at]));
+    for (char c : bytes) texts.push_back(std::string(small).replace(at, 1, 1, c));
+  }
+  const std::string layers = R"("array2DleftRight": ["01"], "array2DUpDown": ["0", "1"], "array2DX1": ["1"], "array2DX2": ["0"])";
+  for (const char* form : {
+           R"({"version": 1, "x": 1, "y": 1, %})",                              // compact, as dump() writes
+           "\xEF\xBB\xBF{\"version\": 1, \"x\": 1, \"y\": 1, %}",                 // a byte-order mark
+           R"({"version": 1, "x": 1, "y": 1, %, "x": 2})",                      // a key twice: the last counts
+           R"({"version": 1, "x": 1, "y": 1, %, "kinds": {}})",                 // kinds, all plain
+           R"({"version": 1, "x": 1, "y": 1, %, "note": "made by hand"})",      // a key of its own
+           R"({"version": 1, "x": 1, "y": 1, %, "kinds": {"array2DX1": ["R"], "array2DX1": ["B"]}})",
+           R"({"version": 1, "x": 1, "y": 1, %, "kinds": {"array2DX1": ["R"]}, "kinds": {"array2DUpDown": [".", "B"]}})",
+           R"({"version": 1, "x": 1, "y": 1, %, "kinds": {"other": 3}})",
+           R"({"version": 1.0, "x": 1, "y": 1, %})",
+           R"({"version": 1e0, "x": 1, "y": 1, %})",
+           R"({"version": 01, "x": 1, "y": 1, %})",
+           R"({"version": -0, "x": 1, "y": 1, %})",
+           R"({"\u0076ersion": 1, "x": 1, "y": 1, %})",
+           R"({"version": 1, "x": 1, "y": 1, %} {})",
+           R"({"version": 1, "x": 1, "y": 1, %}    )",
+       }) {
+    std::string text = form;
+    texts.push_back(text.replace(text.find('%'), 1, layers));
+  }
+
+  int quick = 0;
+  for (const std::string& text : texts) {
+    WallMapRead full = ParseWallMapFully(text, "f.json", "f");
+    WallKindsRead fullKinds;
+    if (full) fullKinds = ParseWallKinds(text, *full.map->array2DX2Cell);
+    if (std::optional<PlainWallMap> read = ReadPlainWallMap(text)) {
+      ++quick;
+      ASSERT_TRUE(full) << text << "\n" << full.error();
+      ExpectSameMap(*read->map, *full.map->array2DX2Cell);
+      EXPECT_EQ(fullKinds.fault, "") << text;
+      ExpectSameKinds(read->kinds.get(), fullKinds.kinds.get(), *full.map->array2DX2Cell, text);
+    }
+    // Either way the stored map reads as the full reading reads it, faults and all.
+    WallMapRead stored = ParseStoredWallMap(text, "f.json", "f");
+    ASSERT_EQ(bool(stored), bool(full)) << text;
+    EXPECT_EQ(stored.fault, full.fault) << text;
+    EXPECT_EQ(stored.kindsFault, fullKinds.fault) << text;
+    if (full) ExpectSameKinds(stored.kinds.get(), fullKinds.kinds.get(), *full.map->array2DX2Cell, text);
+  }
+  for (const std::string& text : plain) EXPECT_TRUE(ReadPlainWallMap(text)) << text;
+  EXPECT_GT(quick, int(plain.size()) + 100) << "byte changes that keep the form are read quickly too";
 }
 
 TEST_F(WallMapFiles, SaveFunctionsWriteLevelAssets) {

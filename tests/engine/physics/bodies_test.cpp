@@ -212,6 +212,28 @@ TEST(Bodies, StaticCollidersFollowTheirTransform) {
   EXPECT_EQ(log->Changes().front(), "CollisionEnter:Wall");
 }
 
+// More resting contacts than Bullet's pools are sized for: the ones beyond come from the heap,
+// and every ball still lands, stays on the floor and hears its contact.
+TEST(Bodies, MoreContactsThanThePoolsHoldAllWork) {
+  World world;
+  MakeWall(world, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+  constexpr int kSide = 24;  // 576 ball-floor pairs, past both pools
+  std::vector<GameObject*> balls;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    balls.push_back(MakeBall(world, "Ball", {float(i % kSide) - 12, 0.5f, float(i / kSide) - 12}));
+    balls.back()->AddComponent<ContactLog>();
+  }
+  world.StepFrames(60, kFrame);
+  for (GameObject* ball : balls) {
+    ASSERT_NEAR(ball->transform().position().y, 0.25f, 0.02f) << ball->transform().position();
+    ASSERT_EQ(ball->GetComponent<ContactLog>()->Changes(), std::vector<std::string>{"CollisionEnter:Floor"});
+  }
+  // Taking them away hands back every manifold, pooled or not (each to where it came from).
+  for (size_t i = 0; i < balls.size(); i += 2) world.Destroy(balls[i]);
+  world.StepFrames(30, kFrame);
+  for (size_t i = 1; i < balls.size(); i += 2) ASSERT_NEAR(balls[i]->transform().position().y, 0.25f, 0.02f);
+}
+
 // A static wall and a kinematic post on it, both children of an object without physics: moving
 // that object moves both in the world and in the physics scene.
 TEST(Bodies, CollidersUnderAMovedParentFollowIt) {

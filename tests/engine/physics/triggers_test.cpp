@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "engine/physics/physics_system.h"
 #include "tests/engine/physics/physics_scene.h"
@@ -282,5 +285,140 @@ TEST(Triggers, AStaticMovedAfterRestingIsJudgedWhereItIsNow) {
     }
   }
 }
+
+// Which colliders are inside, by name, from enters and exits alone (no stay callbacks).
+class InsideLog : public Component {
+ public:
+  std::set<std::string> inside;
+  void OnTriggerEnter(Collider& other) override { inside.insert(other.gameObject().name()); }
+  void OnTriggerExit(Collider& other) override { inside.erase(other.gameObject().name()); }
+};
+
+// A pair is not tested again until its sides have travelled further than the gap (or depth) of
+// its last test. Each row moves something near a static trigger sphere in its own way, in steps
+// mostly far smaller than that gap; after every step the zone's enters and exits must agree with
+// an exact query of what overlaps it right now. With stay callbacks heard and without.
+class SkippedPairs : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SkippedPairs, HearEveryEnterAndExitInTheStepItHappens) {
+  constexpr int kSteps = 400;
+  constexpr int kHidden = 9;  // a layer the zone's layer ignores
+  struct Scene {
+    World world;
+    GameObject* zone;
+    InsideLog* log;
+  };
+  struct Row {
+    const char* what;
+    // Builds the visitor and returns what moves it before step k.
+    std::function<std::function<void(int)>(Scene&)> make;
+  };
+  auto kinematic = [](Scene& s, const char* name, Vector3 at) {
+    GameObject* body = s.world.CreateGameObject(name);
+    body->transform().SetPosition(at);
+    body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    return body;
+  };
+  auto part = [](Scene& s, GameObject* body, const char* name, Vector3 local, float radius, bool trigger) {
+    GameObject* child = s.world.CreateGameObject(name, &body->transform());
+    child->transform().SetLocalPosition(local);
+    auto* sphere = child->AddComponent<SphereCollider>();
+    sphere->SetRadius(radius);
+    sphere->SetIsTrigger(trigger);
+  };
+  const Row rows[] = {
+      {"a capsule creeping in and out", [&](Scene& s) -> std::function<void(int)> {
+         GameObject* body = kinematic(s, "Capsule", {3.4f, 0, 0});
+         body->AddComponent<CapsuleCollider>()->SetRadius(0.5f);
+         return [body](int k) { body->transform().SetPosition({2.6f + 0.9f * std::cos(k * 0.04f), 0, 0}); };
+       }},
+      {"a long box turning about its still centre", [&](Scene& s) -> std::function<void(int)> {
+         GameObject* body = kinematic(s, "Box", {4, 0, 0});
+         body->AddComponent<BoxCollider>()->SetSize({5, 0.2f, 0.2f});
+         return [body](int k) { body->transform().SetRotation(Quaternion::Euler(0, 1.3f * k, 0)); };
+       }},
+      {"two spheres of one body swinging round", [&](Scene& s) -> std::function<void(int)> {
+         GameObject* body = kinematic(s, "Pair", {3.2f, 0, 0});
+         part(s, body, "Near", {-1.4f, 0, 0}, 0.2f, false);
+         part(s, body, "Far", {1.4f, 0, 0}, 0.2f, false);
+         return [body](int k) { body->transform().SetRotation(Quaternion::Euler(0, 0.9f * k, 0)); };
+       }},
+      {"a trigger riding a body, turning and sliding", [&](Scene& s) -> std::function<void(int)> {
+         GameObject* body = kinematic(s, "Rider", {3, 0, 0});
+         part(s, body, "Reach", {0, 0, 1.2f}, 0.3f, true);
+         return [body](int k) {
+           body->transform().SetPositionAndRotation({3 + 0.3f * std::sin(k * 0.02f), 0, 0}, Quaternion::Euler(0, 2.0f * k, 0));
+         };
+       }},
+      {"a dynamic ball circling across the edge", [&](Scene& s) -> std::function<void(int)> {
+         GameObject* ball = s.world.CreateGameObject("Ball");
+         ball->transform().SetPosition({3.3f, 0, 0});
+         auto* rb = ball->AddComponent<Rigidbody>();
+         rb->SetUseGravity(false);
+         ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+         return [rb](int k) {  // round (2.3, 0, 0), one unit out, driven by its velocity
+           const float angle = k * 0.05f;
+           rb->SetVelocity(Vector3(-std::sin(angle), 0, std::cos(angle)) * (0.05f / kFrame));
+         };
+       }},
+      {"teleported in, out and to the edge", [&](Scene& s) -> std::function<void(int)> {
+         GameObject* body = kinematic(s, "Jumper", {8, 0, 0});
+         body->AddComponent<SphereCollider>()->SetRadius(0.3f);
+         auto* rb = body->GetComponent<Rigidbody>();
+         return [rb](int k) {
+           const Vector3 spots[] = {{0.5f, 0, 0}, {8, 0, 0}, {0, 2.29f, 0}, {0, 2.31f, 0}, {0, 0, -1.9f}};
+           if (k % 23 == 0) rb->SetPosition(spots[(k / 23) % 5]);
+         };
+       }},
+      {"resting inside while its layer changes", [&](Scene& s) -> std::function<void(int)> {
+         GameObject* body = kinematic(s, "Chameleon", {1, 0, 0});
+         body->AddComponent<SphereCollider>()->SetRadius(0.3f);
+         return [body](int k) {
+           if (k % 37 == 0) body->SetLayer(body->layer() == kHidden ? 0 : kHidden);
+         };
+       }},
+      {"resting while the zone creeps past it", [&](Scene& s) -> std::function<void(int)> {
+         GameObject* body = kinematic(s, "Sitter", {2.2f, 0, 0});
+         body->AddComponent<SphereCollider>()->SetRadius(0.3f);
+         GameObject* zone = s.zone;
+         return [zone](int k) { zone->transform().SetPosition({0.6f * std::sin(k * 0.03f), 0, 0}); };
+       }},
+  };
+  Physics::IgnoreLayerCollision(0, kHidden);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Scene s;
+    s.world.clock().fixedDeltaTime = kFrame;  // one step a frame
+    s.zone = s.world.CreateGameObject("Zone");
+    auto* sphere = s.zone->AddComponent<SphereCollider>();
+    sphere->SetIsTrigger(true);
+    sphere->SetRadius(2);
+    s.log = s.zone->AddComponent<InsideLog>();
+    if (GetParam()) s.zone->AddComponent<ContactLog>();  // stays are heard
+    std::function<void(int)> move = row.make(s);
+    Physics::IgnoreLayerCollision(0, kHidden);
+    int changes = 0;
+    std::set<std::string> before;
+    for (int k = 0; k < kSteps; ++k) {
+      move(k);
+      s.world.StepFrames(1, kFrame);
+      std::set<std::string> expected;
+      for (Collider* c : Physics::OverlapSphere(s.zone->transform().position(), 2, Physics::AllLayers,
+                                                QueryTriggerInteraction::Collide)) {
+        Rigidbody* rb = c->attachedRigidbody();
+        const int layer = (rb ? rb->gameObject() : c->gameObject()).layer();
+        if (c != sphere && !Physics::GetIgnoreLayerCollision(0, layer)) expected.insert(c->gameObject().name());
+      }
+      ASSERT_EQ(s.log->inside, expected) << "after step " << k;
+      changes += expected != before;
+      before = expected;
+    }
+    EXPECT_GE(changes, 4) << "the row crosses the zone's edge";
+  }
+  Physics::IgnoreLayerCollision(0, kHidden, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stays, SkippedPairs, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "StaysHeard" : "NoStays"; });
 
 }  // namespace

@@ -201,9 +201,11 @@ TEST(DrawPlanTest, UiRunsJoinAcrossQuadsThatDoNotOverlap) {
   EXPECT_EQ(plan.uiOrder, (std::vector<int>{icon1, icon2, digit1, digit2, badge, icon3}));
 }
 
-// The planner keeps its working storage in the plan between frames. Planned into one plan frame
-// after frame, packets that grow and shrink give what the rules themselves give: batches by key
-// in key order, items nearest first, and UI runs by the join rule, written here the plain way.
+// The planner keeps its working storage and last frame's batches in the plan between frames.
+// Planned into one plan frame after frame, packets that grow and shrink, or keep their items
+// while these move, change one key or lose the camera, give what the rules themselves give:
+// batches by key in key order, items nearest first, and UI runs by the join rule, written here
+// the plain way.
 TEST(DrawPlanTest, APlanReusedFrameAfterFrameFollowsTheRules) {
   const std::shared_ptr<const Mesh> meshes[] = {Meshes::Box(), Meshes::Sphere(), Meshes::Plane(4, 4)};
   auto atlas = std::make_shared<Texture>(8, 8, TextureFormat::Alpha8);
@@ -214,22 +216,42 @@ TEST(DrawPlanTest, APlanReusedFrameAfterFrameFollowsTheRules) {
     return int((seed >> 8) % std::uint32_t(n));
   };
   DrawPlan reused;
-  for (int frame = 0; frame < 40; ++frame) {
+  std::vector<DrawItem> previous;
+  for (int frame = 0; frame < 60; ++frame) {
     FramePacket packet;
     const TextureId textures[] = {0, packet.UseTexture(atlas), packet.UseTexture(icon)};
     CameraView camera;
     camera.view = Matrix4::View({0, 10, -10}, Quaternion::LookRotation({0, -10, 10}));
-    packet.cameras.push_back(camera);
-    const int draws = frame % 5 == 4 ? 0 : next(90);
-    for (int i = 0; i < draws; ++i) {
-      DrawItem item;
-      item.mesh = meshes[next(3)];
-      item.shader = next(4) == 0 ? ShaderKind::Transparent : ShaderKind::Lit;
-      item.baseMap = textures[next(2)];
-      item.textureScale = {next(3) == 0 ? 2.0f : 1.0f, 1};
-      item.model = Matrix4::TRS({float(next(40) - 20), 0, float(next(40) - 20)}, Quaternion::identity(), Vector3::one());
-      packet.draws.push_back(item);
+    // Every other frame keeps the last frame's items and moves them; some of those change one
+    // item's key or have no camera.
+    const bool sameItems = frame % 2 == 1 && !previous.empty();
+    const bool withCamera = !sameItems || frame % 6 != 5;
+    if (withCamera) packet.cameras.push_back(camera);
+    auto place = [&] {
+      return Matrix4::TRS({float(next(40) - 20), 0, float(next(40) - 20)}, Quaternion::identity(),
+                          Vector3::one() * (next(3) == 0 ? 2.0f : 1.0f));
+    };
+    if (sameItems) {
+      packet.draws = previous;
+      for (DrawItem& item : packet.draws) item.model = place();
+      if (frame % 4 == 3) {
+        DrawItem& changed = packet.draws[size_t(next(int(packet.draws.size())))];
+        changed.shader = changed.shader == ShaderKind::Lit ? ShaderKind::Unlit : ShaderKind::Lit;
+      }
+    } else {
+      const int count = frame % 5 == 4 ? 0 : next(90);
+      for (int i = 0; i < count; ++i) {
+        DrawItem item;
+        item.mesh = meshes[next(3)];
+        item.shader = next(4) == 0 ? ShaderKind::Transparent : ShaderKind::Lit;
+        item.baseMap = textures[next(2)];
+        item.textureScale = {next(3) == 0 ? 2.0f : 1.0f, 1};
+        item.model = place();
+        packet.draws.push_back(item);
+      }
     }
+    previous = packet.draws;
+    const int draws = int(packet.draws.size());
     const int quads = frame % 7 == 6 ? 0 : next(70);
     for (int i = 0; i < quads; ++i) {
       UiQuad quad = UiQuad::Rect({float(next(30) * 10), float(next(30) * 10), 12, 12},
@@ -252,19 +274,21 @@ TEST(DrawPlanTest, APlanReusedFrameAfterFrameFollowsTheRules) {
       const DrawItem& d = packet.draws[size_t(i)];
       const Vector3 c = d.model.MultiplyPoint3x4(d.mesh->bounds().center());
       const Matrix4& v = camera.view;
-      return -(v(2, 0) * c.x + v(2, 1) * c.y + v(2, 2) * c.z + v(2, 3)) + d.mesh->bounds().extents().magnitude();
+      const float scale = d.model.MultiplyVector({1, 0, 0}).magnitude();  // uniform in this test
+      return -(v(2, 0) * c.x + v(2, 1) * c.y + v(2, 2) * c.z + v(2, 3)) + d.mesh->bounds().extents().magnitude() * scale;
     };
     std::vector<std::vector<int>> opaque, transparent;
     for (auto& [key, items] : byKey) {
       if (ShaderKind(std::get<0>(key)) == ShaderKind::Transparent) {
         transparent.push_back(items);
       } else {
-        std::stable_sort(items.begin(), items.end(), [&](int a, int b) { return depthOf(a) < depthOf(b); });
+        if (withCamera) std::stable_sort(items.begin(), items.end(), [&](int a, int b) { return depthOf(a) < depthOf(b); });
         opaque.push_back(items);
       }
     }
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [&](const auto& a, const auto& b) { return depthOf(a.front()) < depthOf(b.front()); });
+    if (withCamera)
+      std::stable_sort(opaque.begin(), opaque.end(),
+                       [&](const auto& a, const auto& b) { return depthOf(a.front()) < depthOf(b.front()); });
     ASSERT_EQ(reused.opaque.size(), opaque.size()) << "frame " << frame;
     for (size_t b = 0; b < opaque.size(); ++b) EXPECT_EQ(reused.opaque[b].items, opaque[b]) << "frame " << frame;
     ASSERT_EQ(reused.transparent.size(), transparent.size()) << "frame " << frame;
