@@ -43,18 +43,17 @@ float AnimationClip::LocalTime(float seconds) const {
 }
 
 float LoopRemainder(float seconds, float length) {
-  // A remainder is exact, whichever way it is reached. With fewer than 2^29 whole loops both the
-  // product of a whole count and the length and the difference fit a double's 53 bits exactly,
-  // so the difference is the remainder itself once the count is put right (the quotient may
-  // round across a whole number). A fifth of the cost of fmodf; fmodf covers the rest.
+  // A remainder is exact, whichever way it is reached. For floats and fewer than 2^29 whole loops
+  // the double quotient never rounds up to the next whole count (a float time falls at least
+  // 2^-24 of a loop short of it, more than the quotient's rounding), and the product of the count
+  // and the length and the difference fit a double's 53 bits, so the difference is the remainder
+  // itself: one division instead of fmodf's loop, which takes every other case.
   constexpr double kMostLoops = 536870912.0;  // 2^29
   const double x = seconds, y = length;
   const double quotient = x / y;
-  if (!(x >= 0) || !(y > 0) || !std::isfinite(length) || !(quotient < kMostLoops)) return std::fmod(seconds, length);
-  double remainder = x - double(std::int64_t(quotient)) * y;
-  if (remainder < 0) remainder += y;
-  else if (remainder >= y) remainder -= y;
-  return float(remainder);
+  if (!(x >= 0) || !(y > 0) || !std::isfinite(length) || !(quotient < kMostLoops))
+    return std::fmod(seconds, length);
+  return float(x - double(std::int64_t(quotient)) * y);
 }
 
 }  // namespace engine

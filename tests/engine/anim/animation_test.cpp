@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -72,9 +73,6 @@ TEST(Animation, PlaysAutomaticallyWhenEnabledAndLoopsForever) {
   EXPECT_FALSE(animation->isPlaying());
 }
 
-}  // namespace
-}  // namespace engine
-
 // Loop times are wrapped without fmodf where a double holds the sums exactly; the result must be
 // fmodf's to the bit, also next to whole loops (where the quotient rounds up to the next count),
 // past the range of the short way, and for the inputs it leaves to fmodf.
@@ -92,13 +90,18 @@ TEST(AnimationClipTime, LoopRemainderIsFmodBitForBit) {
   for (const auto& c : table) EXPECT_TRUE(same(c[0], c[1])) << c[0] << " % " << c[1];
   std::mt19937 random(7);
   std::uniform_real_distribution<float> lengths(0.01f, 10.0f);
-  std::uniform_int_distribution<int> loops(1, 1 << 20);
+  std::uniform_int_distribution<int> bits(0, 30);  // whole loops from 1 to past the short way's 2^29
   int mismatches = 0;
   for (int i = 0; i < 20000; ++i) {
     const float length = lengths(random);
-    const float near = float(double(loops(random)) * length);
+    const int most = bits(random);
+    const double loops = 1 + double(random() % (std::uint64_t(1) << most));
+    const float near = float(loops * length);
     for (float seconds : {near, std::nextafter(near, 0.0f), std::nextafter(near, inf), near * 0.37f})
       mismatches += same(seconds, length) ? 0 : 1;
   }
   EXPECT_EQ(mismatches, 0);
 }
+
+}  // namespace
+}  // namespace engine
