@@ -16,40 +16,43 @@ constexpr std::string_view kBatchClose = "]}";
 Event::Builder::Builder(TextArg eventType, TextArg eventValue) {
   CheckNotNull(eventType);
   CheckNotNull(eventValue);
+  // The two given here and the five the sender adds, without regrowth.
+  _stringFields.Reserve(8);
   Put("event_type", eventType);
   Put("value", eventValue);
 }
 
 void Event::Builder::CheckNewKey(TextArg fieldName) const {
   CheckNotNull(fieldName);
-  std::string_view name = fieldName.View();
-  for (const std::string& key : _keys)
-    if (key == name) throw std::invalid_argument("Key already put: " + key);
+  const std::string_view name = fieldName.View();
+  if (_stringFields.Contains(name) || _booleanFields.Contains(name) || _longFields.Contains(name))
+    throw std::invalid_argument("Key already put: " + std::string(name));
 }
 
 Event::Builder& Event::Builder::Put(TextArg fieldName, TextArg fieldValue) {
   CheckNewKey(fieldName);
   CheckNotNull(fieldValue);
-  _keys.emplace_back(fieldName.View());
-  _stringFields.Add(std::string(fieldName.View()), std::string(fieldValue.View()));
+  _stringFields.AddNew(std::string(fieldName.View()), std::string(fieldValue.View()));
   return *this;
 }
 
 Event::Builder& Event::Builder::PutBoolean(TextArg fieldName, bool fieldValue) {
   CheckNewKey(fieldName);
-  _keys.emplace_back(fieldName.View());
-  _booleanFields.Add(std::string(fieldName.View()), fieldValue);
+  _booleanFields.AddNew(std::string(fieldName.View()), fieldValue);
   return *this;
 }
 
 Event::Builder& Event::Builder::PutLong(TextArg fieldName, std::int64_t fieldValue) {
   CheckNewKey(fieldName);
-  _keys.emplace_back(fieldName.View());
-  _longFields.Add(std::string(fieldName.View()), fieldValue);
+  _longFields.AddNew(std::string(fieldName.View()), fieldValue);
   return *this;
 }
 
-Event Event::Builder::Build() const { return Event(_stringFields, _booleanFields, _longFields); }
+Event Event::Builder::Build() const& { return Event(_stringFields, _booleanFields, _longFields); }
+
+Event Event::Builder::Build() && {
+  return Event(std::move(_stringFields), std::move(_booleanFields), std::move(_longFields));
+}
 
 Event::Event(StringFieldMap stringFields, BooleanFieldMap booleanFields, LongFieldMap longFields)
     : _stringFields(std::move(stringFields)),

@@ -30,8 +30,10 @@ class FieldMap {
   // Appends a new entry; throws std::invalid_argument naming the key when it is already present.
   void Add(std::string key, V value) {
     if (Contains(key)) throw std::invalid_argument("An item with the same key has already been added. Key: " + key);
-    entries_.emplace_back(std::move(key), std::move(value));
+    AddNew(std::move(key), std::move(value));
   }
+  // Appends an entry whose key the caller has found absent.
+  void AddNew(std::string key, V value) { entries_.emplace_back(std::move(key), std::move(value)); }
   // The value stored under `key`, or null when absent.
   const V* Find(std::string_view key) const {
     for (const Entry& entry : entries_)
@@ -99,14 +101,15 @@ class Event {
     }
 
     // A new event holding copies of the fields put so far; the builder stays usable.
-    Event Build() const;
+    Event Build() const&;
+    // The same, the fields moved out of a builder that is done with.
+    Event Build() &&;
 
    private:
     void CheckNewKey(TextArg fieldName) const;
     Builder& PutBoolean(TextArg fieldName, bool fieldValue);
     Builder& PutLong(TextArg fieldName, std::int64_t fieldValue);
 
-    std::vector<std::string> _keys;
     StringFieldMap _stringFields;
     BooleanFieldMap _booleanFields;
     LongFieldMap _longFields;

@@ -168,7 +168,8 @@ void GameEventSender::InternalSendEvent(Event::Builder& builder) {
   const bool online = IsNetworkReachable();
   EnrichEventBuilder(builder, online);
   for (auto& interceptor : _interceptors) interceptor->Intercept(builder);
-  PersistEvent(builder.Build(), online);
+  // The builder is the caller's own copy, done with once the event is built.
+  PersistEvent(std::move(builder).Build(), online);
   if (online) ScheduleSendJob();
 }
 
@@ -256,13 +257,21 @@ bool GameEventSender::readyToSend() const {
 double GameEventSender::retryDelayLeft() const { return std::max(0.0, _nextAttemptAt - Now()); }
 
 void GameEventSender::ScheduleSendJob() {
-  if (_sendJobCoroutine.running()) StopCoroutine(_sendJobCoroutine);
-  _sendJobCoroutine = StartCoroutine(SendJob());
+  // A later event moves the waiting job's deadline instead of starting it again.
+  _sendJobDue = world().clock().time + SendJobDebounceTime;
+  if (!_sendJobCoroutine.running()) _sendJobCoroutine = StartCoroutine(SendJob());
 }
 
 engine::Routine GameEventSender::SendJob() {
-  co_await engine::WaitForSeconds{SendJobDebounceTime};
-  if (_postInFlight) co_await engine::WaitUntil{[this] { return !_postInFlight; }};
+  // The same slack as the routines' own timed waits.
+  auto due = [this] { return world().clock().time >= _sendJobDue - 1e-7; };
+  for (;;) {
+    while (!due()) co_await engine::WaitForSeconds{float(_sendJobDue - world().clock().time)};
+    if (!_postInFlight) break;
+    co_await engine::WaitUntil{[this] { return !_postInFlight; }};
+    // An event while the POST was in flight waits out its own debounce.
+    if (due()) break;
+  }
   _sendJobCoroutine = {};
   // Held back by a back-off, or offline: Update sends the backlog when it may.
   StartPost();

@@ -187,6 +187,7 @@ class GameEventSender : public engine::Component, public IGameEventSender {
   std::unique_ptr<VARN::GameEventProto::GameEventStorage> _eventStorage;
   std::deque<Event> _persistedEvents;  // dropped from the front, one event at a time at the caps
   engine::Coroutine _sendJobCoroutine;
+  double _sendJobDue = 0;  // game time at which the waiting send job posts
   std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
   ProtoDataManager* _protoDataManager = nullptr;
   std::int32_t _levelId = 0;

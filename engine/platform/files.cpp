@@ -246,6 +246,7 @@ AppendFile::~AppendFile() {
 }
 
 bool AppendFile::Open(const std::string& path, std::size_t end, std::string* error) {
+  if (Reopen(path, end)) return true;
   Close();
   // O_NONBLOCK: a FIFO in its place is refused at once instead of waiting for a reader.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
@@ -267,6 +268,19 @@ bool AppendFile::Open(const std::string& path, std::size_t end, std::string* err
   }
   path_ = path;
   end_ = end;
+  return true;
+}
+
+bool AppendFile::Reopen(const std::string& path, std::size_t end) {
+  const int fd = shared_->fd;
+  struct stat named, open;
+  if (fd < 0 || path != path_ || ::stat(path.c_str(), &named) != 0 || ::fstat(fd, &open) != 0 ||
+      named.st_dev != open.st_dev || named.st_ino != open.st_ino)
+    return false;
+  if (std::uint64_t(open.st_size) != end && ::ftruncate(fd, off_t(end)) != 0) return false;
+  end_ = end;
+  // The mapping stays: the space it covers is reserved again (zeros), or it goes.
+  if (map_ && end < mapped_ && ::posix_fallocate(fd, off_t(end), off_t(mapped_ - end)) != 0) Unmap();
   return true;
 }
 

@@ -75,6 +75,9 @@ class AppendFile {
  private:
   struct Shared;
   bool Reserve(std::size_t bytes);
+  // Open on the file already open at `path`, keeping its descriptor and mapping; false when
+  // another file (or none) is open there.
+  bool Reopen(const std::string& path, std::size_t end);
   void Unmap();
   std::shared_ptr<Shared> shared_;
   std::string path_;

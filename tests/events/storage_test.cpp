@@ -280,6 +280,12 @@ TEST_F(JournalTest, ChangesAreAppendedBesideTheFileAndReplayedInOrderUntilAWhole
   EXPECT_EQ(restarted.journalBytes(), 28u) << "emptied down to its header";
   // Whole events come back as they went in.
   EXPECT_EQ(GameEventStorage().GetSavedEvents()[1], d);
+  // The journal moved away behind the store's back: the next whole write starts one at its path.
+  fs::rename(journalPath(), journalPath() + ".moved");
+  restarted.SaveEvents(now);
+  ASSERT_TRUE(restarted.Journal(0, &c));
+  now.push_back(c);
+  EXPECT_EQ(GameEventStorage().GetSavedEvents(), now);
 }
 
 TEST_F(JournalTest, NoPendingFileYetOrAJournalOfAnotherFileTakesNoChange) {
