@@ -49,8 +49,8 @@ MeshRenderer* Draw(GameObject& object, std::shared_ptr<engine::Mesh> mesh, std::
 
 // One selectable body: capsule, head with two eyes, hands, head-wear and the arrow.
 GameObject* BuildSkin(GameObject& visual, int index) {
-  static const auto body = engine::Meshes::Capsule(0.42f, 1.1f);
-  static const auto head = engine::Meshes::Sphere(0.34f);
+  const auto& body = Parts::BodyMesh();
+  const auto& head = Parts::HeadMesh();
   static const auto hand = engine::Meshes::Sphere(0.13f, 12, 8);
   static const auto eye = engine::Meshes::Sphere(0.085f, 12, 8);
   static const auto pupil = engine::Meshes::Sphere(0.05f, 10, 6);
