@@ -114,7 +114,8 @@ void Minion::InitArrow() {
 }
 
 void Minion::ArrowUpdate() {
-  if (!_arrowParent) return;
+  // Only a shown arrow needs its pivot: an AI's arrow stays hidden, and nothing else reads it.
+  if (!_arrowParent || !arrow || !arrow->enabled()) return;
   engine::Transform& pivot = _arrowParent->transform();
   const engine::Vector3 position = transform().position();
   pivot.SetPosition(position);

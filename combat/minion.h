@@ -108,7 +108,8 @@ class Minion : public engine::Component, public PointerSubject {
   void SetUpSkin(int index);
   // Creates the arrow's pivot "_arrowParent" under the spawner's ragdoll parent.
   void InitArrow();
-  // Keeps the arrow's pivot under the minion, pointing at a far frisbee or along the facing.
+  // Keeps the arrow's pivot under the minion, pointing at a far frisbee or along the facing,
+  // while the arrow is shown (the player's; an AI's arrow is hidden and its pivot left alone).
   void ArrowUpdate();
 
   const engine::Ref<engine::GameObject>& arrowParent() const { return _arrowParent; }

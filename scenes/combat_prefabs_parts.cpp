@@ -147,6 +147,16 @@ std::shared_ptr<Mesh> MakeAccessoryMesh(Accessory accessory) {
 }
 }  // namespace
 
+const std::shared_ptr<Mesh>& BodyMesh() {
+  static const std::shared_ptr<Mesh> mesh = engine::Meshes::Capsule(0.42f, 1.1f);
+  return mesh;
+}
+
+const std::shared_ptr<Mesh>& HeadMesh() {
+  static const std::shared_ptr<Mesh> mesh = engine::Meshes::Sphere(kHeadRadius);
+  return mesh;
+}
+
 // Made once for each kind and shared by every minion wearing it, as the body and head meshes are.
 std::shared_ptr<Mesh> AccessoryMesh(Accessory accessory) {
   static std::shared_ptr<Mesh> made[size_t(Accessory::Halo) + 1];
@@ -161,8 +171,8 @@ std::shared_ptr<Mesh> WholeBodyMesh(Accessory accessory) {
   std::shared_ptr<Mesh>& mesh = made[size_t(accessory)];
   if (!mesh) {
     mesh = std::make_shared<Mesh>("RagdollBody");
-    AppendPart(*mesh, *engine::Meshes::Capsule(0.42f, 1.1f), {0, 0.55f, 0});
-    AppendPart(*mesh, *engine::Meshes::Sphere(kHeadRadius), {0, kHeadY, 0});
+    AppendPart(*mesh, *BodyMesh(), {0, 0.55f, 0});
+    AppendPart(*mesh, *HeadMesh(), {0, kHeadY, 0});
     AppendPart(*mesh, *AccessoryMesh(accessory), Vector3::zero());
     mesh->RecalculateBounds();
   }

@@ -26,6 +26,9 @@ void AppendPart(engine::Mesh& out, const engine::Mesh& part, engine::Vector3 off
                 engine::Quaternion rotation = engine::Quaternion::identity(),
                 engine::Vector3 scale = engine::Vector3::one(), bool newSubMesh = false);
 
+// The body capsule and the head sphere of every skin and knock-out body, made once.
+const std::shared_ptr<engine::Mesh>& BodyMesh();
+const std::shared_ptr<engine::Mesh>& HeadMesh();
 // The head-wear of an accessory, standing on the minion's ground point.
 std::shared_ptr<engine::Mesh> AccessoryMesh(Accessory accessory);
 // Body, head and accessory in one mesh (the ragdoll's per-skin body).

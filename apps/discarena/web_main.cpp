@@ -32,6 +32,7 @@
 #include "engine/platform/storage_sync.h"
 #include "engine/render/render_system.h"
 #include "engine/serial/json_text.h"
+#include "engine/ui/font.h"
 #include "events/game_event_sender.h"
 #include "game/autoplay.h"
 #include "game/game_manager.h"
@@ -64,6 +65,12 @@ EM_JS(void, discarena_status_update,
 EM_JS(void, discarena_status_report, (const char* text), {
   var status = window.discarenaStatus || (window.discarenaStatus = {report: ""});
   status.report += UTF8ToString(text);
+});
+
+// Where the HUD font's glyph atlas came from: "shipped" with the page, or "baked" at start.
+EM_JS(void, discarena_status_font_atlas, (const char* origin), {
+  var status = window.discarenaStatus || (window.discarenaStatus = {report: ""});
+  status.fontAtlas = UTF8ToString(origin);
 });
 
 EM_JS(void, discarena_status_error, (const char* text), {
@@ -307,6 +314,8 @@ int main(int argc, char** argv) {
   discarena::GameSceneOptions sceneOptions;
   sceneOptions.eventEndpoint = options.eventEndpoint;
   game->scene = discarena::BuildGameScene(game->world, sceneOptions);
+  if (const auto font = engine::ui::Fonts::Bold())
+    discarena_status_font_atlas(font->atlasOrigin() == engine::ui::AtlasOrigin::Shipped ? "shipped" : "baked");
   if (options.autoplay > 0) {
     game->autoplay = true;
     engine::GameObject* botObject = game->world.CreateGameObject("Autoplay");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -37,8 +38,22 @@ void AnimationClip::AddCurve(std::string path, CurveChannel channel, std::functi
 float AnimationClip::LocalTime(float seconds) const {
   if (length_ <= 0) return 0;
   if (seconds <= 0) return 0;
-  if (wrapMode_ == WrapMode::Loop) return std::fmod(seconds, length_);
+  if (wrapMode_ == WrapMode::Loop) return LoopRemainder(seconds, length_);
   return std::min(seconds, length_);
+}
+
+float LoopRemainder(float seconds, float length) {
+  // A remainder is exact, whichever way it is reached. For floats and fewer than 2^29 whole loops
+  // the double quotient never rounds up to the next whole count (a float time falls at least
+  // 2^-24 of a loop short of it, more than the quotient's rounding), and the product of the count
+  // and the length and the difference fit a double's 53 bits, so the difference is the remainder
+  // itself: one division instead of fmodf's loop, which takes every other case.
+  constexpr double kMostLoops = 536870912.0;  // 2^29
+  const double x = seconds, y = length;
+  const double quotient = x / y;
+  if (!(x >= 0) || !(y > 0) || !std::isfinite(length) || !(quotient < kMostLoops))
+    return std::fmod(seconds, length);
+  return float(x - double(std::int64_t(quotient)) * y);
 }
 
 }  // namespace engine

@@ -94,4 +94,7 @@ class AnimationClip {
   std::vector<PoseCurve> curves_;
 };
 
+// std::fmod(seconds, length), bit for bit, for the loop times of clips (cheaper in the usual range).
+float LoopRemainder(float seconds, float length);
+
 }  // namespace engine

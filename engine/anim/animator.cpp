@@ -95,8 +95,10 @@ void Animator::BlendWeights(const AnimatorState& state, std::vector<float>& weig
   weights.assign(children.size(), 0.0f);
   if (children.empty()) return;
   float value = 0;
-  for (auto& param : params_) {
-    if (param.name == state.blendParameter) value = param.type == AnimatorParameterType::Int ? float(param.i) : param.f;
+  for (auto& param : params_) {  // names are unique: the controller replaces a repeated one
+    if (param.name != state.blendParameter) continue;
+    value = param.type == AnimatorParameterType::Int ? float(param.i) : param.f;
+    break;
   }
   if (value <= children.front().threshold) {
     weights.front() = 1;
@@ -157,7 +159,10 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
   for (auto& condition : transition.conditions) {
     const Param* param = nullptr;
     for (auto& p : params_) {
-      if (p.name == condition.parameter) param = &p;
+      if (p.name == condition.parameter) {
+        param = &p;
+        break;
+      }
     }
     if (!param) return false;
     float number = param->type == AnimatorParameterType::Int ? float(param->i) : param->f;

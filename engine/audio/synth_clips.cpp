@@ -36,13 +36,13 @@ using lanes::Store;
 // million note samples. Sixteen samples are worked out side by side (four groups of four lanes)
 // so their sums do not wait on each other, and every few hundred the phasors start again from the
 // exact phase and decay, so rounding never piles up.
-void AddNote(std::vector<float>& out, float start, float seconds, float hz, float level, float decay) {
+// The note's first `count` samples go to `samples`: added to what is there, or (kAdd false)
+// written over it.
+template <bool kAdd>
+void RenderNote(float* samples, size_t count, float seconds, float hz, float level, float decay) {
   constexpr int kLanes = 16;
   constexpr int kGroups = kLanes / 4;
   constexpr size_t kFreshEvery = 512;  // samples, a multiple of kLanes
-  const size_t first = size_t(start * kRate);
-  if (first >= out.size()) return;
-  const size_t count = std::min(size_t(seconds * kRate), out.size() - first);
   const double step = double(kTwoPi) * double(hz) / double(kRate);
   const double fall = -double(decay) / double(kRate);
   const float turnC = float(std::cos(step * kLanes)), turnS = float(std::sin(step * kLanes));
@@ -58,14 +58,15 @@ void AddNote(std::vector<float>& out, float start, float seconds, float hz, floa
     laneS[j] = std::sin(step * j);
     laneE[j] = std::exp(fall * j);
   }
-  float* samples = out.data() + first;
   // The attack and the release shape only the ends; in between the gain is the level itself.
   const size_t attackEnd = size_t(0.008f * kRate) + 2;
   const size_t releaseStart = count > size_t(0.03f * kRate) + 2 ? count - size_t(0.03f * kRate) - 2 : 0;
   auto addEdge = [&](size_t k, float c, float s, float e) {
     const float t = float(k) / kRate;
     const float gain = level * (std::min(t / 0.008f, 1.0f) * std::min((seconds - t) / 0.03f, 1.0f));
-    samples[k] += gain * e * (s + 0.5f * s * c);
+    const float value = gain * e * (s + 0.5f * s * c);
+    if constexpr (kAdd) samples[k] += value;
+    else samples[k] = value;
   };
   // Sixteen samples that end after this have an edge in them.
   const size_t middleEnd = std::min(releaseStart, count);
@@ -97,7 +98,9 @@ void AddNote(std::vector<float>& out, float start, float seconds, float hz, floa
           // Sixteen samples at a time with no edge in them, up to the release or the block's end.
           const size_t stop = std::min(blockEnd, middleEnd - kLanes + 1);
           for (; i < stop; i += kLanes) {
-            Store(lanes + i, Load(lanes + i) + level * eg * (sg + 0.5f * sg * cg));
+            const Float4 value = level * eg * (sg + 0.5f * sg * cg);
+            if constexpr (kAdd) Store(lanes + i, Load(lanes + i) + value);
+            else Store(lanes + i, value);
             turn();
           }
           continue;
@@ -111,16 +114,60 @@ void AddNote(std::vector<float>& out, float start, float seconds, float hz, floa
   }
 }
 
-// The largest absolute value, four lanes at a time (the largest of any split is the same; the
-// magnitudes of floats order like their bits).
+void AddNote(std::vector<float>& out, float start, float seconds, float hz, float level, float decay) {
+  const size_t first = size_t(start * kRate);
+  if (first >= out.size()) return;
+  RenderNote<true>(out.data() + first, std::min(size_t(seconds * kRate), out.size() - first), seconds, hz, level, decay);
+}
+
+// A note's samples do not depend on where it starts, and a tune plays the same note many times
+// (the music: 60 notes, 25 different ones). Each different note is made once, alone, and added
+// wherever it plays; a sum of the same values in the same order, so the result is unchanged.
+class NoteCache {
+ public:
+  void Add(std::vector<float>& out, float start, float seconds, float hz, float level, float decay) {
+    const Note& note = Find(seconds, hz, level, decay);
+    const size_t first = size_t(start * kRate);
+    if (first >= out.size()) return;
+    const size_t count = std::min(note.count, out.size() - first);
+    float* to = out.data() + first;
+    const float* from = note.samples.get();
+    const size_t whole = count / 8 * 8;
+    for (size_t k = 0; k < whole; k += 8) {
+      const Float4 a = Load(to + k) + Load(from + k), b = Load(to + k + 4) + Load(from + k + 4);
+      Store(to + k, a);
+      Store(to + k + 4, b);
+    }
+    for (size_t k = whole; k < count; ++k) to[k] += from[k];
+  }
+
+ private:
+  struct Note {
+    float seconds, hz, level, decay;
+    size_t count;
+    std::unique_ptr<float[]> samples;  // every one written by the render
+  };
+  const Note& Find(float seconds, float hz, float level, float decay) {
+    for (const Note& note : notes_) {
+      if (note.seconds == seconds && note.hz == hz && note.level == level && note.decay == decay) return note;
+    }
+    const size_t count = size_t(seconds * kRate);
+    Note note{seconds, hz, level, decay, count, std::unique_ptr<float[]>(new float[std::max<size_t>(count, 1)])};
+    RenderNote<false>(note.samples.get(), count, seconds, hz, level, decay);
+    notes_.push_back(std::move(note));
+    return notes_.back();
+  }
+  std::vector<Note> notes_;
+};
+
+// The largest absolute value, four lanes at a time (the largest of any split is the same).
 float Largest(const std::vector<float>& samples) {
-  const lanes::Int4 infinity = {0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000};
   lanes::Int4 largest = {0, 0, 0, 0};
   const size_t whole = samples.size() / 4 * 4;
   for (size_t i = 0; i < whole; i += 4) {
-    lanes::Int4 value = lanes::MagnitudeBits(Load(samples.data() + i));
-    value &= value <= infinity;  // a NaN counts for nothing, as in std::max
-    const lanes::Int4 larger = largest < value;
+    const lanes::Int4 value = lanes::MagnitudeBits(Load(samples.data() + i));
+    // Compared as floats, a NaN is never larger, as in std::max.
+    const lanes::Int4 larger = Float4(largest) < Float4(value);
     largest = (value & larger) | (largest & ~larger);
   }
   float result = 0;
@@ -304,13 +351,14 @@ std::shared_ptr<AudioClip> SynthClips::Music() {
                                     {174.61f, 220.0f, 261.63f},
                                     {196.0f, 246.94f, 293.66f}};
     const float bass[kBars] = {65.41f, 55.0f, 87.31f, 98.0f};
+    NoteCache notes;
     for (int bar = 0; bar < kBars; ++bar) {
       const float start = float(bar) * kBeat * 4;
-      for (float hz : chords[bar]) AddNote(out, start, kBeat * 4 - 0.02f, hz, 0.12f, 0.6f);
-      for (int beat = 0; beat < 4; ++beat) AddNote(out, start + float(beat) * kBeat, kBeat * 0.9f, bass[bar] * 2, 0.3f, 4.0f);
+      for (float hz : chords[bar]) notes.Add(out, start, kBeat * 4 - 0.02f, hz, 0.12f, 0.6f);
+      for (int beat = 0; beat < 4; ++beat) notes.Add(out, start + float(beat) * kBeat, kBeat * 0.9f, bass[bar] * 2, 0.3f, 4.0f);
       for (int eighth = 0; eighth < 8; ++eighth) {
         const float hz = chords[bar][eighth % 3] * (eighth % 4 == 3 ? 4.0f : 2.0f);
-        AddNote(out, start + float(eighth) * kBeat * 0.5f, kBeat * 0.45f, hz, 0.1f, 9.0f);
+        notes.Add(out, start + float(eighth) * kBeat * 0.5f, kBeat * 0.45f, hz, 0.1f, 9.0f);
       }
     }
     return Finish(std::move(out), 0.3f);

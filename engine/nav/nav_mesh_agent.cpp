@@ -13,7 +13,11 @@ namespace {
 float Checked(float value, float minimum, float old) { return std::isfinite(value) && value >= minimum ? value : old; }
 }  // namespace
 
-NavSystem* NavMeshAgent::system() const { return world().GetSystem<NavSystem>(); }
+NavSystem* NavMeshAgent::system() const {
+  // Looked up once: a world keeps each system from its first use until after its last component.
+  if (!system_) system_ = world().GetSystem<NavSystem>();
+  return system_;
+}
 
 void NavMeshAgent::SetSpeed(float unitsPerSecond) {
   speed_ = Checked(unitsPerSecond, 0, speed_);
@@ -96,7 +100,10 @@ void NavMeshAgent::ResetPath() {
   if (isOnNavMesh()) status_ = NavMeshPathStatus::PathComplete;
 }
 
-void NavMeshAgent::OnEnable() { world().GetOrAddSystem<NavSystem>().AddAgent(*this); }
+void NavMeshAgent::OnEnable() {
+  system_ = &world().GetOrAddSystem<NavSystem>();
+  system_->AddAgent(*this);
+}
 
 void NavMeshAgent::OnDisable() {
   if (NavSystem* navigation = system()) navigation->RemoveAgent(*this);

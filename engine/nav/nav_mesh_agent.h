@@ -103,6 +103,8 @@ class NavMeshAgent : public Component {
   bool updateRotation_ = true;
   bool isStopped_ = false;
 
+  mutable NavSystem* system_ = nullptr;  // the world's, once known
+
   // Kept by the navigation system.
   CrowdSlot slot_;
   Mode mode_ = Mode::Idle;

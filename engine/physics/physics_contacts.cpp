@@ -1,8 +1,10 @@
 // Contacts: collected from the step into the pair table, then delivered to components.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -15,6 +17,8 @@
 namespace engine::detail {
 
 namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 ColliderImpl* SolidAt(const BodyImpl* body, int index) {
   if (!body || index < 0 || index >= int(body->solids.size())) return nullptr;
@@ -104,9 +108,9 @@ void PhysicsWorld::GatherTriggers() {
   const std::uint32_t now32 = std::uint32_t(now);
   btBroadphasePairArray& pairs = sensorPairs_->getOverlappingPairArray();
   std::vector<SensorPairMemory>& memory = sensorPairs_->memory;
-  // The walk goes pair -> proxy -> link -> pose, each a likely cache miss: the proxies of pairs a
-  // little ahead, and the links and poses of pairs nearer, are fetched early (a link of a
-  // standalone collider sits right after its pose; for a body's link the extra line is harmless).
+  // The walk goes pair -> proxy -> link, each a likely cache miss: the proxies of pairs a little
+  // ahead, and the links of pairs nearer, are fetched early. Most pairs are skipped by their
+  // links' odometers alone; the poses of the few tested are not fetched ahead.
   const int count = pairs.size();
   if (memory.size() != std::size_t(count)) memory.assign(std::size_t(count), SensorPairMemory{});  // (never: they move together)
   constexpr int kProxiesAhead = 16, kLinksAhead = 8;
@@ -118,23 +122,19 @@ void PhysicsWorld::GatherTriggers() {
     }
     if (i + kLinksAhead < count) {
       const btBroadphasePair& ahead = pairs[i + kLinksAhead];
-      for (const btBroadphaseProxy* proxy : {ahead.m_pProxy0, ahead.m_pProxy1}) {
-        const char* link = static_cast<const char*>(proxy->m_clientObject);
-        __builtin_prefetch(link);
-        __builtin_prefetch(link - offsetof(ColliderImpl, link));
-      }
+      __builtin_prefetch(ahead.m_pProxy0->m_clientObject);
+      __builtin_prefetch(ahead.m_pProxy1->m_clientObject);
     }
     const btBroadphasePair& pair = pairs[i];
     SensorPairMemory& kept = memory[std::size_t(i)];
     if (kept.proxy0 != pair.m_pProxy0 || kept.proxy1 != pair.m_pProxy1) kept = {pair.m_pProxy0, pair.m_pProxy1};
     const ObjectLink* l0 = SensorLink(pair.m_pProxy0);
     const ObjectLink* l1 = SensorLink(pair.m_pProxy1);
+    const double travelled = l0->travel + l1->travel;
+    const bool test = recheck || travelled >= kept.until;
+    if (!test && !stays) continue;
     std::uint64_t state = kept.touching;
     const bool fresh = state == 0;
-    const double travelled = l0->travel + l1->travel;
-    const double moved = travelled - kept.travelled;
-    const bool test = fresh || recheck || (moved > 0 && moved >= double(kept.margin));
-    if (!test && !stays) continue;
     state |= 1;
     btScalar margin = BT_LARGE_FLOAT;  // the least over the collider pairs tested
     // One collider pair of the two sides; `bit` keeps its last answer in `state` (0: not kept).
@@ -151,11 +151,8 @@ void PhysicsWorld::GatherTriggers() {
       bool known;
       btScalar gap = 0;
       bool touching = SphereOverlapQuick(a, a.pose, b, b.pose, known, gap);
-      if (!known) {
-        touching = Overlaps(PlacedShape{&a.desc, a.shape.get(), a.pose}, PlacedShape{&b.desc, b.shape.get(), b.pose});
-        // Apart by more than their enclosing spheres: that gap. Otherwise test at any move.
-        gap = touching ? 0 : (a.pose.getOrigin() - b.pose.getOrigin()).length() - OuterRadius(a.desc) - OuterRadius(b.desc);
-      }
+      if (!known)
+        touching = Overlaps(PlacedShape{&a.desc, a.shape.get(), a.pose}, PlacedShape{&b.desc, b.shape.get(), b.pose}, gap);
       // Less an allowance for rounding, which grows with the distance from the origin.
       const btVector3& at = a.pose.getOrigin();
       gap -= kSkipAllowance * (1 + (btFabs(at.x()) + btFabs(at.y()) + btFabs(at.z())) * btScalar(1.0 / 64));
@@ -183,10 +180,8 @@ void PhysicsWorld::GatherTriggers() {
       }
     }
     kept.touching = state;
-    if (test) {
-      kept.travelled = travelled;
-      kept.margin = float(margin);
-    }
+    // Tested again once they have travelled the margin further, or at any move if it is none.
+    if (test) kept.until = std::max(travelled + double(margin), std::nextafter(travelled, kNever));
   }
 }
 

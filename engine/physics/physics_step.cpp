@@ -160,7 +160,8 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::MoveBodySensors(BodyImpl& b) {
   RefreshChildPoses(b);
   // Boxes fattened by two steps of motion (and a little of their size, for large slow volumes):
-  // the broadphase is updated only when a body leaves that.
+  // the broadphase is updated only when a body leaves that. (Fatter boxes would re-pair less
+  // often, but the pairs they make earlier come in another order, and so do trigger enters.)
   btScalar travel = btScalar((b.currPosition - b.prevPosition).magnitude() * 2);
   auto margin = [&](const ColliderImpl* c) {
     btScalar size = c ? btScalar(OuterRadius(c->desc)) : btScalar(b.boundRadius);

@@ -89,9 +89,9 @@ bool ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
 }  // namespace
 
 btBroadphasePair* SensorPairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
-  const int before = getNumOverlappingPairs();
+  const int before = btHashedOverlappingPairCache::getNumOverlappingPairs();
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
-  if (getNumOverlappingPairs() > before) memory.emplace_back();  // a new pair, tested when first seen
+  if (btHashedOverlappingPairCache::getNumOverlappingPairs() > before) memory.emplace_back();  // new: tested when first seen
   return pair;
 }
 
@@ -371,6 +371,7 @@ void PhysicsWorld::BuildShape(ColliderImpl& c) {
   c.shape = MakeShape(c.desc);
   c.shape->setUserPointer(&c);
   c.innerRadius = InnerRadius(c.desc);
+  c.turnReach = c.kind == ShapeKind::Sphere ? 0 : OuterRadius(c.desc);  // a sphere turns in place
   c.lastScale = scale;
   c.shapeDirty = false;
 }

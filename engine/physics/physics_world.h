@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/pair_table.h"
 #include "engine/physics/physics_types.h"
-#include "engine/physics/shape_geometry.h"
 
 namespace engine {
 class CharacterJoint;
@@ -124,6 +124,7 @@ struct alignas(64) ColliderImpl {
   Vector3 lastScale{1, 1, 1};
   std::uint32_t lastVersion = 0;  // the transform's world version when last read
   float innerRadius = 0;  // half the thinnest width: moves longer than this are swept
+  float turnReach = 0;    // how far its farthest point is from its centre (0 for a sphere)
 };
 
 static_assert(offsetof(ColliderImpl, link) == 64 && offsetof(ColliderImpl, halfExtents) + sizeof(Vector3) <= 128,
@@ -221,10 +222,10 @@ struct SensorPairMemory {
   const btBroadphaseProxy* proxy1 = nullptr;
   // Bit 0: tested once; bit k + 1: the k-th collider pair of the two sides overlapped then.
   std::uint64_t touching = 0;
-  double travelled = 0;  // the sides' odometers together, when last tested
-  // How much further they may travel before a test could answer differently (the gap or depth
-  // found then, less a rounding allowance); zero or less: at any move.
-  float margin = 0;
+  // Tested again once the sides' odometers together reach this: until then neither side's
+  // colliders can have gone as far as the gap (or depth) found by the last test, less a rounding
+  // allowance. New: at once.
+  double until = -std::numeric_limits<double>::infinity();
 };
 
 // The sensor broadphase's pair list, with the trigger pass's memory kept beside it: record i
@@ -323,7 +324,7 @@ class PhysicsWorld {
   // New pose for a standalone collider or trigger; its odometer counts the move.
   void SetPose(ColliderImpl& c, const btTransform& pose) {
     if (pose == c.pose) return;
-    c.link.travel += TravelBound(c.pose, pose, c.kind == ShapeKind::Sphere ? btScalar(0) : btScalar(OuterRadius(c.desc)));
+    c.link.travel += TravelBound(c.pose, pose, c.turnReach);
     c.pose = pose;
   }
   // Its trigger overlaps are judged again in this step, and entries not confirmed end.

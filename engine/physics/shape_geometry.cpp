@@ -339,6 +339,25 @@ bool Overlaps(const PlacedShape& a, const PlacedShape& b) {
   return GjkOverlap(a, b);
 }
 
+bool Overlaps(const PlacedShape& a, const PlacedShape& b, btScalar& margin) {
+  const ShapeKind ka = a.desc->kind, kb = b.desc->kind;
+  const bool sphere = ka == ShapeKind::Sphere || kb == ShapeKind::Sphere;
+  if (sphere && (ka == ShapeKind::Capsule || kb == ShapeKind::Capsule)) {
+    const PlacedShape& s = ka == ShapeKind::Sphere ? a : b;
+    const PlacedShape& o = ka == ShapeKind::Sphere ? b : a;
+    const btVector3 center = s.pose.getOrigin();
+    const btScalar r = o.desc->radius + s.desc->radius;  // the sums of SphereOverlap
+    const btScalar d2 = (ClosestOnSegment(CoreSegment(o), center) - center).length2();
+    margin = btFabs(btSqrt(d2) - r);
+    return d2 <= r * r;
+  }
+  const bool touching = Overlaps(a, b);
+  // Only the gap between their enclosing spheres, while they are apart.
+  const btScalar gap = (a.pose.getOrigin() - b.pose.getOrigin()).length() - OuterRadius(*a.desc) - OuterRadius(*b.desc);
+  margin = touching ? 0 : btMax(gap, btScalar(0));
+  return touching;
+}
+
 bool ContainsPoint(const PlacedShape& a, const btVector3& point) {
   switch (a.desc->kind) {
     case ShapeKind::Box: {

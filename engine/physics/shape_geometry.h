@@ -24,6 +24,10 @@ float InnerRadius(const ShapeDesc& desc);
 float OuterRadius(const ShapeDesc& desc);
 
 bool Overlaps(const PlacedShape& a, const PlacedShape& b);
+// The same answer, and in `margin` how far the two may move together before it can change: the
+// distance between the surfaces (or the depth) for a sphere and a capsule, else the gap between
+// their enclosing spheres while they are apart (zero once those meet).
+bool Overlaps(const PlacedShape& a, const PlacedShape& b, btScalar& margin);
 // Overlaps for the common pairs of a sphere with a sphere or a box, worked out in place (the same
 // sums as Overlaps); false in `known` for every other pair. For those it answers, `margin` is the
 // distance between the surfaces (the depth where they overlap): the answer cannot change before

@@ -77,14 +77,12 @@ struct Box {
   bool Overlaps(const Box& o) const { return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY; }
 };
 Box BoxOf(const UiQuad& q) {
-  Box box{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y};
-  for (const Vector2& c : q.corners) {
-    box.minX = std::min(box.minX, c.x), box.minY = std::min(box.minY, c.y);
-    box.maxX = std::max(box.maxX, c.x), box.maxY = std::max(box.maxY, c.y);
-  }
+  const Vector2* c = q.corners;
   // A pixel whose centre lies just outside may still be touched by the edge's rounding.
-  box.minX -= 1, box.minY -= 1, box.maxX += 1, box.maxY += 1;
-  return box;
+  return {std::min(std::min(std::min(c[0].x, c[1].x), c[2].x), c[3].x) - 1,
+          std::min(std::min(std::min(c[0].y, c[1].y), c[2].y), c[3].y) - 1,
+          std::max(std::max(std::max(c[0].x, c[1].x), c[2].x), c[3].x) + 1,
+          std::max(std::max(std::max(c[0].y, c[1].y), c[2].y), c[3].y) + 1};
 }
 
 Box BoxAt(const std::array<float, 4>& b) { return {b[0], b[1], b[2], b[3]}; }

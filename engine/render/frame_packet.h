@@ -145,13 +145,16 @@ struct FramePacket {
   // Every texture that an id above refers to (by Texture::id()).
   std::vector<std::shared_ptr<const Texture>> textures;
 
-  // Adds a texture to the table (once) and returns its id; null gives 0 (white).
-  TextureId UseTexture(const std::shared_ptr<const Texture>& texture) {
+  // Adds a texture to the table (once) and returns its id; null gives 0 (white). Takes the
+  // caller's pointer as it is: a texture already in the table costs no reference count.
+  template <class T>
+  TextureId UseTexture(const std::shared_ptr<T>& texture) {
     if (!texture) return 0;
+    const TextureId id = texture->id();
     for (auto& known : textures)
-      if (known->id() == texture->id()) return known->id();
+      if (known->id() == id) return id;
     textures.push_back(texture);
-    return texture->id();
+    return id;
   }
   const Texture* FindTexture(TextureId id) const {
     for (auto& known : textures)

@@ -201,11 +201,11 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> data, std::str
   font->impl_->data = std::move(data);
   Impl& impl = *font->impl_;
   if (!InitFont(impl.data, font->name_, impl.info, error)) return nullptr;
-  if (!font->Bake(error)) return nullptr;
+  if (!font->SetUpAtlas(error)) return nullptr;
   return font;
 }
 
-bool Font::Bake(std::string& error) {
+bool Font::SetUpAtlas(std::string& error) {
   Impl& impl = *impl_;
   impl.unitsToEm = stbtt_ScaleForMappingEmToPixels(&impl.info, 1.0f);
   int ascent = 0, descent = 0, gap = 0;

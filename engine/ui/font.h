@@ -67,7 +67,9 @@ class Font {
  private:
   struct Impl;
   Font() = default;
-  bool Bake(std::string& error);
+  // Takes the atlas shipped with the assets, else the one kept in the data folder, else bakes one
+  // (and keeps it).
+  bool SetUpAtlas(std::string& error);
 
   std::string name_;
   float bakeSize_ = 72;

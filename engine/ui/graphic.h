@@ -33,7 +33,8 @@ class Graphic : public Component {
   // The root canvas this graphic is drawn by, or null.
   Canvas* canvas() const;
 
-  // Adds this graphic's quads; list.mapping() is already this object's local-to-screen mapping.
+  // Adds this graphic's quads; list.mapping() is already this object's local-to-screen mapping
+  // and list.area() its rectangle.
   virtual void Populate(UiDrawList& list) = 0;
   // True when a screen point falls on the graphic (its rectangle, by default).
   virtual bool Raycast(Vector2 screenPoint) const;

@@ -15,8 +15,10 @@ Vector2 Turn(Vector2 p, int steps) {
 
 Image::Look Image::LookFor(FramePacket& packet) const {
   Look look;
-  std::shared_ptr<Texture> texture = sprite_ ? sprite_->texture : nullptr;
-  if (!texture && material_) texture = material_->mainTexture();
+  static const std::shared_ptr<Texture> none;
+  const std::shared_ptr<Texture>* chosen = sprite_ && sprite_->texture ? &sprite_->texture : &none;
+  if (!*chosen && material_) chosen = &material_->mainTexture();
+  const std::shared_ptr<Texture>& texture = *chosen;
   look.texture = packet.UseTexture(texture);
   if (sprite_ && texture) {
     const Vector2 size = sprite_->pixelSize();
@@ -29,8 +31,7 @@ Image::Look Image::LookFor(FramePacket& packet) const {
   return look;
 }
 
-Rect Image::DrawnRect() const {
-  Rect area = rectTransform().rect();
+Rect Image::DrawnRect(Rect area) const {
   if (!preserveAspect_ || !sprite_ || type_ == ImageType::Sliced) return area;
   const Vector2 size = sprite_->pixelSize();
   if (size.x <= 0 || size.y <= 0 || area.width <= 0 || area.height <= 0) return area;
@@ -51,7 +52,7 @@ void Image::AddColored(UiDrawList& list, const Look& look, Rect whole, Rect part
 
 void Image::Populate(UiDrawList& list) {
   const Look look = LookFor(list.packet());
-  const Rect area = DrawnRect();
+  const Rect area = DrawnRect(list.area());
   if (area.width <= 0 || area.height <= 0) return;
   if (type_ == ImageType::Sliced && sprite_ && sprite_->texture) PopulateSliced(list, look, area);
   else if (type_ == ImageType::Filled) PopulateFilled(list, look, area);

@@ -66,7 +66,8 @@ class Image : public Graphic {
     Color bottom, top;
   };
   Look LookFor(FramePacket& packet) const;
-  Rect DrawnRect() const;
+  Rect DrawnRect() const { return DrawnRect(rectTransform().rect()); }
+  Rect DrawnRect(Rect area) const;
   void AddColored(UiDrawList& list, const Look& look, Rect whole, Rect part, UvRect uv, Corner drop = Corner::None) const;
   void PopulateSliced(UiDrawList& list, const Look& look, Rect area) const;
   void PopulateFilled(UiDrawList& list, const Look& look, Rect area) const;

@@ -20,15 +20,18 @@ TextSettings Text::Settings() const {
 }
 
 Text::Key Text::MakeKey(Rect area) const {
-  return {text_, font_.get(), boldFont_.get(), fontSize_, lineSpacing_, alignment_, wrap_, richText_, area,
+  return {font_.get(), boldFont_.get(), fontSize_, lineSpacing_, alignment_, wrap_, richText_, area,
           UiSystem::Of(world()).spriteSheets().version()};
 }
 
-const TextLayout& Text::layout() const {
-  Key key = MakeKey(rectTransform().rect());
-  if (laidOut_ && key == key_) return layout_;
+const TextLayout& Text::layout() const { return LayoutIn(rectTransform().rect()); }
+
+const TextLayout& Text::LayoutIn(Rect area) const {
+  const Key key = MakeKey(area);
+  if (laidOut_ && key == key_ && keyText_ == text_) return layout_;
   layout_ = LayoutText(ParseRichText(text_, richText_), int(text_.size()), Settings(), key.area);
-  key_ = std::move(key);
+  key_ = key;
+  keyText_ = text_;
   laidOut_ = true;
   return layout_;
 }
@@ -47,7 +50,7 @@ float Text::preferredHeight() const {
 
 void Text::Populate(UiDrawList& list) {
   if (!font_ || text_.empty()) return;
-  const TextLayout& laid = layout();
+  const TextLayout& laid = LayoutIn(list.area());
   FramePacket& packet = list.packet();
   const Color base = drawColor(), tint = stateTint();
   if (clip_) {

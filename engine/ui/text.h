@@ -59,8 +59,9 @@ class Text : public Graphic {
   void Populate(UiDrawList& list) override;
 
  private:
+  // What the kept layout was made from, besides the text (kept apart: a key is made for every
+  // look, and copying the text each time would cost more than the comparison).
   struct Key {
-    std::string text;
     const Font* font = nullptr;
     const Font* bold = nullptr;
     float size = 0, spacing = 0;
@@ -72,6 +73,7 @@ class Text : public Graphic {
   };
   TextSettings Settings() const;
   Key MakeKey(Rect area) const;
+  const TextLayout& LayoutIn(Rect area) const;
 
   std::string text_;
   std::shared_ptr<Font> font_, boldFont_;
@@ -85,6 +87,7 @@ class Text : public Graphic {
   Color shadowColor_{0, 0, 0, 0.45f};
   Vector2 shadowOffset_{0.03f, -0.06f};
   mutable Key key_;
+  mutable std::string keyText_;
   mutable TextLayout layout_;
   mutable bool laidOut_ = false;
 };

@@ -26,6 +26,10 @@ class UiDrawList {
   // The mapping and tint applied to the quads that follow.
   void SetMapping(const Affine2D& mapping) { mapping_ = mapping; }
   const Affine2D& mapping() const { return mapping_; }
+  // The rectangle of the graphic being populated, as this frame's layout placed it (its
+  // RectTransform's rect()).
+  void SetArea(Rect area) { area_ = area; }
+  Rect area() const { return area_; }
   // Screen rectangle outside which the quads that follow are not drawn; off by default.
   void SetClip(bool clip, UiRect rect = {}) { clip_ = clip; clipRect_ = rect; }
 
@@ -40,6 +44,7 @@ class UiDrawList {
   FramePacket* packet_;
   int sortOrder_;
   Affine2D mapping_;
+  Rect area_;
   bool clip_ = false;
   UiRect clipRect_;
   int count_ = 0;

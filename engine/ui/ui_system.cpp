@@ -23,7 +23,9 @@ void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
 }
 
 // Parents first; each rectangle is worked out once, from its parent's (null: no parent rectangle).
-void PlaceRects(const GameObject& object, const Rect* parentArea) {
+// With `drawn`, the enabled graphics are listed as they are met, which is the draw order.
+template <class Placed>
+void PlaceRects(const GameObject& object, const Rect* parentArea, std::vector<Placed>* drawn) {
   if (!object.activeInHierarchy()) return;
   Rect area;
   const Rect* childArea = nullptr;
@@ -32,7 +34,11 @@ void PlaceRects(const GameObject& object, const Rect* parentArea) {
     area = rect->RectUnder(parentArea);
     childArea = &area;
   }
-  for (const auto& child : object.children()) PlaceRects(*child, childArea);
+  if (drawn)
+    for (const auto& component : object.components())
+      if (auto* graphic = GameObject::As<Graphic>(component.get()); graphic && graphic->isActiveAndEnabled())
+        drawn->push_back({graphic, childArea ? area : graphic->rectTransform().rect()});
+  for (const auto& child : object.children()) PlaceRects(*child, childArea, drawn);
 }
 }  // namespace
 
@@ -82,30 +88,38 @@ Graphic* UiSystem::Raycast(Vector2 screenPoint) const {
   return nullptr;
 }
 
-void UiSystem::Layout(int width, int height) {
-  for (Canvas* canvas : rootCanvases()) {
+void UiSystem::LayoutCanvases(const std::vector<Canvas*>& roots, int width, int height, std::vector<Placed>* drawn,
+                              std::vector<size_t>* ends) {
+  for (Canvas* canvas : roots) {
     canvas->FitScreen(width, height);
     // A root canvas sits at the scene root, but its rectangle follows a parent's if it has one.
     const RectTransform* above = canvas->rectTransform().parentRect();
     const Rect aboveArea = above ? above->rect() : Rect{};
-    PlaceRects(canvas->gameObject(), above ? &aboveArea : nullptr);
+    PlaceRects(canvas->gameObject(), above ? &aboveArea : nullptr, drawn);
+    if (ends) ends->push_back(drawn->size());
   }
   laidOutFrame_ = world_->clock().frameCount;
 }
+
+void UiSystem::Layout(int width, int height) { LayoutCanvases(rootCanvases(), width, height, nullptr, nullptr); }
 
 void UiSystem::LayoutOnce() {
   if (laidOutFrame_ != world_->clock().frameCount) Layout(Screen::width(), Screen::height());
 }
 
 void UiSystem::Draw(FramePacket& packet) {
-  Layout(packet.width, packet.height);
-  for (Canvas* canvas : rootCanvases()) {
-    UiDrawList list(packet, canvas->sortingOrder());
-    std::vector<Graphic*> graphics;
-    CollectGraphics(canvas->gameObject(), graphics);
-    for (Graphic* graphic : graphics) {
-      // Layout above has just placed every rectangle, and populating moves none.
+  const std::vector<Canvas*> roots = rootCanvases();
+  drawn_.clear();
+  canvasEnds_.clear();
+  LayoutCanvases(roots, packet.width, packet.height, &drawn_, &canvasEnds_);
+  size_t at = 0;
+  for (size_t c = 0; c < roots.size(); ++c) {
+    UiDrawList list(packet, roots[c]->sortingOrder());
+    for (; at < canvasEnds_[c]; ++at) {
+      // The layout above has just placed every rectangle, and populating moves none.
+      Graphic* graphic = drawn_[at].graphic;
       list.SetMapping(graphic->rectTransform().placedMapping());
+      list.SetArea(drawn_[at].area);
       graphic->Populate(list);
     }
   }

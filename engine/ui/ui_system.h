@@ -83,6 +83,15 @@ class UiSystem : public WorldSystem {
  private:
   void OnPointer(const PointerEvent& event);
   void OnText(const TextEvent& event);
+  // A graphic to draw and its rectangle, as this frame's layout placed them.
+  struct Placed {
+    Graphic* graphic;
+    Rect area;
+  };
+  // Lays out the root canvases; with `drawn`, also lists each canvas's graphics in draw order
+  // (`ends`: where each canvas's graphics end in `drawn`).
+  void LayoutCanvases(const std::vector<Canvas*>& roots, int width, int height, std::vector<Placed>* drawn,
+                      std::vector<size_t>* ends);
   void LayoutOnce();
   void DrawLabels(FramePacket& packet);
 
@@ -92,6 +101,8 @@ class UiSystem : public WorldSystem {
   PointerRouter router_;
   Ref<InputField> focused_;
   std::vector<GuiLabel> labels_;
+  std::vector<Placed> drawn_;
+  std::vector<size_t> canvasEnds_;
   float guiScale_ = 1, guiFontSize_ = 16;
   std::int64_t laidOutFrame_ = -1;
   bool mouseSeen_ = false, lastWasTouch_ = false;

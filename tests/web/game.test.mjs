@@ -77,6 +77,7 @@ describe("Disc Arena in a phone browser", { concurrency: false }, () => {
     const page = await open(context, `?seed=1&event-endpoint=${encodeURIComponent(quietCollector.url)}`);
     const ready = await waitFor(page, "the first frames", (s) => s.framesDrawn >= 10, 60);
     assert.ok(ready.firstFrameMs > 0, "the page records when the first frame was drawn");
+    assert.equal(ready.fontAtlas, "shipped", "the HUD font's atlas comes packed with the page, not baked at start");
     assert.equal(ready.level, 1, "a new player starts on level 1");
     assert.equal(ready.playing, false, "the prepared level waits for the first drag");
     const picture = await page.evaluate(() => ({

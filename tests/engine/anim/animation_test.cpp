@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -65,6 +71,36 @@ TEST(Animation, PlaysAutomaticallyWhenEnabledAndLoopsForever) {
   EXPECT_EQ(beats, 5);
   animation->Stop();
   EXPECT_FALSE(animation->isPlaying());
+}
+
+// Loop times are wrapped without fmodf where a double holds the sums exactly; the result must be
+// fmodf's to the bit, also next to whole loops (where the quotient rounds up to the next count),
+// past the range of the short way, and for the inputs it leaves to fmodf.
+TEST(AnimationClipTime, LoopRemainderIsFmodBitForBit) {
+  auto same = [](float seconds, float length) {
+    const float expected = std::fmod(seconds, length), got = LoopRemainder(seconds, length);
+    if (std::isnan(expected)) return std::isnan(got);
+    return std::memcmp(&expected, &got, sizeof got) == 0;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float table[][2] = {{0.0f, 1.6f},   {-0.0f, 1.6f},     {0.3f, 1.6f},      {1.6f, 1.6f},     {3.2f, 1.6f},
+                            {4.8f, 1.6f},   {1e-30f, 0.5f},    {1e9f, 0.5f},      {3e8f, 1.3f},     {1e30f, 1e-3f},
+                            {5.0f, 1e-38f}, {inf, 1.6f},       {1.0f, inf},       {NAN, 1.6f},      {1.0f, NAN},
+                            {-2.5f, 1.6f},  {2.5f, -1.6f},     {2.5f, 0.0f},      {16777215.0f, 3.0f}};
+  for (const auto& c : table) EXPECT_TRUE(same(c[0], c[1])) << c[0] << " % " << c[1];
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> lengths(0.01f, 10.0f);
+  std::uniform_int_distribution<int> bits(0, 30);  // whole loops from 1 to past the short way's 2^29
+  int mismatches = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const float length = lengths(random);
+    const int most = bits(random);
+    const double loops = 1 + double(random() % (std::uint64_t(1) << most));
+    const float near = float(loops * length);
+    for (float seconds : {near, std::nextafter(near, 0.0f), std::nextafter(near, inf), near * 0.37f})
+      mismatches += same(seconds, length) ? 0 : 1;
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
