@@ -47,6 +47,19 @@ MeshRenderer* Draw(GameObject& object, std::shared_ptr<engine::Mesh> mesh, std::
   return renderer;
 }
 
+// Gives a skin's head-wear its mesh when the skin is first worn. A minion's start step switches
+// off every skin but the one it wears before any of theirs starts, so the head-wear of kinds
+// nobody wears is never made (the knock-out bodies make theirs when first needed).
+class HeadWear : public engine::Component {
+ public:
+  Accessory kind = Accessory::TopHat;
+  engine::Ref<MeshRenderer> renderer;
+
+  void Start() override {
+    if (renderer && !renderer->sharedMesh()) renderer->SetSharedMesh(Parts::AccessoryMesh(kind));
+  }
+};
+
 // One selectable body: capsule, head with two eyes, hands, head-wear and the arrow.
 GameObject* BuildSkin(GameObject& visual, int index) {
   const auto& body = Parts::BodyMesh();
@@ -70,7 +83,10 @@ GameObject* BuildSkin(GameObject& visual, int index) {
   Draw(*Child(*skin, "HandL", kHandL), hand, materials.accent);
   GameObject* right = Child(*skin, "HandR", kHandR);
   Draw(*right, hand, materials.accent);
-  Draw(*Child(*skin, "Accessory"), Parts::AccessoryMesh(look.accessory), materials.accent);
+  GameObject* accessory = Child(*skin, "Accessory");
+  auto* wear = accessory->AddComponent<HeadWear>();
+  wear->kind = look.accessory;
+  wear->renderer = Draw(*accessory, nullptr, materials.accent);
 
   GameObject* arrowObject = Child(*skin, "Arrow", {0, 0.03f, 0.95f});
   arrowObject->transform().SetLocalEulerAngles({90, 0, 0});

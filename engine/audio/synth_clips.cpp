@@ -132,8 +132,12 @@ class NoteCache {
     const size_t count = std::min(note.count, out.size() - first);
     float* to = out.data() + first;
     const float* from = note.samples.get();
-    const size_t whole = count / 4 * 4;
-    for (size_t k = 0; k < whole; k += 4) Store(to + k, Load(to + k) + Load(from + k));
+    const size_t whole = count / 8 * 8;
+    for (size_t k = 0; k < whole; k += 8) {
+      const Float4 a = Load(to + k) + Load(from + k), b = Load(to + k + 4) + Load(from + k + 4);
+      Store(to + k, a);
+      Store(to + k + 4, b);
+    }
     for (size_t k = whole; k < count; ++k) to[k] += from[k];
   }
 
@@ -156,16 +160,14 @@ class NoteCache {
   std::vector<Note> notes_;
 };
 
-// The largest absolute value, four lanes at a time (the largest of any split is the same; the
-// magnitudes of floats order like their bits).
+// The largest absolute value, four lanes at a time (the largest of any split is the same).
 float Largest(const std::vector<float>& samples) {
-  const lanes::Int4 infinity = {0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000};
   lanes::Int4 largest = {0, 0, 0, 0};
   const size_t whole = samples.size() / 4 * 4;
   for (size_t i = 0; i < whole; i += 4) {
-    lanes::Int4 value = lanes::MagnitudeBits(Load(samples.data() + i));
-    value &= value <= infinity;  // a NaN counts for nothing, as in std::max
-    const lanes::Int4 larger = largest < value;
+    const lanes::Int4 value = lanes::MagnitudeBits(Load(samples.data() + i));
+    // Compared as floats, a NaN is never larger, as in std::max.
+    const lanes::Int4 larger = Float4(largest) < Float4(value);
     largest = (value & larger) | (largest & ~larger);
   }
   float result = 0;

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -146,7 +147,7 @@ void RenderSystem::GatherRenderers(FramePacket& packet, float alpha) {
       const Quaternion drawnRotation = Quaternion::Slerp(renderer->previous_.rotation, t.rotation(), alpha);
       model = Matrix4::TRS(drawnPosition, drawnRotation, t.lossyScale());
     } else {
-      model = LocalToWorldMatrix(t);
+      std::memcpy(model.m, t.localToWorld().m, sizeof model.m);
       drawnPosition = model.GetPosition();
     }
     renderer->Gather(packet, model);

@@ -1,18 +1,10 @@
 #include "engine/render/renderer.h"
 
-#include <cstring>
-
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
-
-Matrix4 LocalToWorldMatrix(const Transform& transform) {
-  Matrix4 model;
-  std::memcpy(model.m, transform.localToWorld().m, sizeof model.m);
-  return model;
-}
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
   materials_ = std::move(materials);

@@ -12,11 +12,6 @@
 
 namespace engine {
 
-class Transform;
-
-// World placement of a transform as a matrix (parents included).
-Matrix4 LocalToWorldMatrix(const Transform& transform);
-
 class Renderer : public Component {
  public:
   // Materials as assigned, shared with every other renderer that holds them.

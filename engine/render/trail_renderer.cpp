@@ -17,7 +17,8 @@ void TrailRenderer::Gather(FramePacket& packet, const Matrix4& model) {
   const Vector3 head = model.GetPosition();
   Record(head, now);
   // The live head joins the newest laid point so the ribbon stays attached between points.
-  std::vector<Point> line(points_.rbegin(), points_.rend());
+  std::vector<Point>& line = line_;
+  line.assign(points_.rbegin(), points_.rend());
   if (emitting_ && (line.empty() || line.front().position != head)) line.insert(line.begin(), {head, now});
   if (line.size() < 2) return;
   const Color tint = sharedMaterial() ? sharedMaterial()->color() : Color::white();
@@ -34,10 +35,12 @@ void TrailRenderer::Gather(FramePacket& packet, const Matrix4& model) {
     tangent = tangent.normalized();
     const double ageA = now - a.time, ageB = now - b.time;
     const float ua = float(ageA / time_), ub = float(ageB / time_);
-    TrailVertex a0{a.position, tangent, widthAt(ageA), ua, colorAt(ageA)};
-    TrailVertex a1{a.position, tangent, -widthAt(ageA), ua, colorAt(ageA)};
-    TrailVertex b0{b.position, tangent, widthAt(ageB), ub, colorAt(ageB)};
-    TrailVertex b1{b.position, tangent, -widthAt(ageB), ub, colorAt(ageB)};
+    const float widthA = widthAt(ageA), widthB = widthAt(ageB);
+    const Color colorA = colorAt(ageA), colorB = colorAt(ageB);
+    TrailVertex a0{a.position, tangent, widthA, ua, colorA};
+    TrailVertex a1{a.position, tangent, -widthA, ua, colorA};
+    TrailVertex b0{b.position, tangent, widthB, ub, colorB};
+    TrailVertex b1{b.position, tangent, -widthB, ub, colorB};
     packet.trailVertices.insert(packet.trailVertices.end(), {a0, a1, b1, a0, b1, b0});
   }
 }

@@ -52,6 +52,7 @@ class TrailRenderer : public Renderer {
   float minVertexDistance_ = 0.1f;
   bool emitting_ = true;
   std::deque<Point> points_;
+  std::vector<Point> line_;  // the ribbon's points of the frame being gathered, newest first
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "scenes/combat_prefabs.h"
+#include "scenes/combat_prefabs_parts.h"
 #include "tests/combat/combat_test_scene.h"
 
 namespace discarena {
@@ -81,6 +82,26 @@ TEST(MinionPrefab, EverySkinHasItsHandArrowAvatarAndDiscLook) {
   EXPECT_EQ(minion->arrow.get(), worn->arrow.get());
   EXPECT_FALSE(minion->arrow->enabled());
   EXPECT_GT(minion->backwardAnimationDuration(), 0);
+}
+
+// Head-wear is made for the skins that are worn: the chosen one from the first frame, and a
+// skin the minion is dressed in later from the next frame on.
+TEST(MinionPrefab, TheWornSkinHasItsHeadWearAndSoDoesOneWornLater) {
+  CombatScene scene;
+  auto* minion = testing::SpawnMinion(scene, {0, 0, 0}, {0, 0, 1}, testing::FlightTuning, 4);
+  auto headWear = [&](int skin) -> std::shared_ptr<engine::Mesh> {
+    engine::Transform* part = minion->skins[size_t(skin)]->transform().Find("Accessory");
+    auto* renderer = part ? part->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+    return renderer ? renderer->sharedMesh() : nullptr;
+  };
+  const auto& looks = CombatPrefabs::SkinLooks();
+  ASSERT_NE(headWear(4), nullptr);
+  EXPECT_EQ(headWear(4), CombatPrefabs::Parts::AccessoryMesh(looks[4].accessory));
+  minion->SetUpSkin(7);
+  scene.Step();
+  ASSERT_NE(headWear(7), nullptr);
+  EXPECT_EQ(headWear(7), CombatPrefabs::Parts::AccessoryMesh(looks[7].accessory));
+  EXPECT_NE(headWear(7), headWear(4));
 }
 
 // The arrow's pivot stands under the minion while the arrow is shown (the player's); an AI's
