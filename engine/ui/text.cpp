@@ -36,16 +36,22 @@ const TextLayout& Text::LayoutIn(Rect area) const {
   return layout_;
 }
 
-float Text::preferredWidth() const {
-  TextSettings s = Settings();
-  s.wrap = false;
-  return LayoutText(ParseRichText(text_, richText_), int(text_.size()), s, {}).width;
-}
+float Text::preferredWidth() const { return PreferredSize().x; }
 
-float Text::preferredHeight() const {
+float Text::preferredHeight() const { return PreferredSize().y; }
+
+Vector2 Text::PreferredSize() const {
+  Key key = MakeKey({});
+  key.wrap = false;
+  if (preferredKept_ && key == preferredKey_ && preferredText_ == text_) return preferredSize_;
   TextSettings s = Settings();
   s.wrap = false;
-  return LayoutText(ParseRichText(text_, richText_), int(text_.size()), s, {}).height;
+  const TextLayout laid = LayoutText(ParseRichText(text_, richText_), int(text_.size()), s, {});
+  preferredSize_ = {laid.width, laid.height};
+  preferredKey_ = key;
+  preferredText_ = text_;
+  preferredKept_ = true;
+  return preferredSize_;
 }
 
 void Text::Populate(UiDrawList& list) {

@@ -74,6 +74,8 @@ class Text : public Graphic {
   TextSettings Settings() const;
   Key MakeKey(Rect area) const;
   const TextLayout& LayoutIn(Rect area) const;
+  // Width and height without wrapping, kept like the layout.
+  Vector2 PreferredSize() const;
 
   std::string text_;
   std::shared_ptr<Font> font_, boldFont_;
@@ -90,6 +92,10 @@ class Text : public Graphic {
   mutable std::string keyText_;
   mutable TextLayout layout_;
   mutable bool laidOut_ = false;
+  mutable Key preferredKey_;
+  mutable std::string preferredText_;
+  mutable Vector2 preferredSize_;
+  mutable bool preferredKept_ = false;
 };
 
 }  // namespace engine::ui

@@ -104,5 +104,26 @@ TEST(MinionPrefab, TheWornSkinHasItsHeadWearAndSoDoesOneWornLater) {
   EXPECT_NE(headWear(7), headWear(4));
 }
 
+// The arrow's pivot stands under the minion while the arrow is shown (the player's); an AI's
+// arrow is hidden and its pivot is left where it was made.
+TEST(MinionPrefab, OnlyAShownArrowsPivotFollowsItsMinion) {
+  CombatScene scene;
+  auto asPlayer = [](testing::TestMinion& minion) {
+    testing::FlightTuning(minion);
+    minion.player = true;
+  };
+  auto* player = testing::SpawnMinion(scene, {0, 0, 0}, {0, 0, 1}, asPlayer);
+  auto* ai = testing::SpawnMinion(scene, {6, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(player->arrow && player->arrow->enabled() && player->arrowParent());
+  ASSERT_TRUE(ai->arrow && !ai->arrow->enabled() && ai->arrowParent());
+  const engine::Vector3 aiPivot = ai->arrowParent()->transform().position();
+
+  player->transform().SetPosition({3, 0, 4});
+  ai->transform().SetPosition({-5, 0, 2});
+  scene.Step();
+  EXPECT_EQ(player->arrowParent()->transform().position(), player->transform().position());
+  EXPECT_EQ(ai->arrowParent()->transform().position(), aiPivot);
+}
+
 }  // namespace
 }  // namespace discarena

@@ -1,6 +1,10 @@
 // Buttons, input fields and immediate-mode labels driven through the world's input.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/ui/button.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/input_field.h"
@@ -209,6 +213,35 @@ TEST_F(InputFieldTest, TheCaretStandsAfterTheTextAndBlinks) {
   Key(TextKey::Enter);
   Step();
   EXPECT_FALSE(caret->enabled());
+}
+
+// The size a text takes is kept between looks; every change it depends on gives the size a fresh
+// text with the same settings gives.
+TEST_F(UiFixture, AKeptPreferredSizeFollowsTheTextAndItsSettings) {
+  if (!Fonts::Bold() || !Fonts::Book()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  GameObject* canvas = &MakeCanvas()->gameObject();
+  auto make = [&] { return MakeRect(canvas, "Label", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 40})->gameObject().AddComponent<Text>(); };
+  Text* kept = make();
+  const std::vector<std::pair<const char*, std::function<void(Text&)>>> changes = {
+      {"first look", [](Text& t) { t.SetText("Disc"); }},
+      {"longer text", [](Text& t) { t.SetText("Disc Arena"); }},
+      {"bigger font", [](Text& t) { t.SetFontSize(90); }},
+      {"other font", [](Text& t) { t.SetFont(Fonts::Book()); }},
+      {"two lines", [](Text& t) { t.SetText("Disc\nArena"); }},
+      {"line spacing", [](Text& t) { t.SetLineSpacing(2); }},
+      {"bold tag", [](Text& t) { t.SetText("<b>Disc</b> Arena"); }},
+      {"tags as text", [](Text& t) { t.SetRichText(false); }},
+  };
+  std::vector<std::function<void(Text&)>> applied;
+  for (const auto& [name, change] : changes) {
+    change(*kept);
+    applied.push_back(change);
+    Text* fresh = make();
+    for (const auto& step : applied) step(*fresh);
+    EXPECT_EQ(kept->preferredWidth(), fresh->preferredWidth()) << name;
+    EXPECT_EQ(kept->preferredHeight(), fresh->preferredHeight()) << name;
+    world.DestroyImmediate(&fresh->gameObject());
+  }
 }
 
 TEST_F(UiFixture, ImmediateLabelsAreDrawnInTheFrameThatAsksForThem) {
