@@ -116,34 +116,52 @@ float Mixer::lastPeak() const {
 
 void Mixer::MixVoice(Voice& voice, float* out, int frames, float master) {
   const AudioClip& clip = *voice.clip;
-  const std::vector<float>& data = clip.data();
+  const float* data = clip.data().data();
   const int channels = clip.channels();
   const int length = clip.samples();
   const double step = double(voice.pitch) * clip.frequency() / sampleRate_;
   float target = voice.volume * voice.volumeScale * master * (voice.group ? voice.group->effectiveVolume() : 1.0f);
   float gain = voice.gain < 0 ? target : voice.gain;
   const float ramp = (target - gain) / float(std::max(frames, 1));
+  // Before the clip's last frame the next frame is simply the one after, so only the last
+  // frame needs to know whether the clip loops or falls silent after it. Both paths do the
+  // same sums in the same order.
+  const double lastFrame = double(length - 1);
+  double position = voice.position;
   for (int frame = 0; frame < frames; ++frame) {
     gain += ramp;
-    int index = int(voice.position);
-    float frac = float(voice.position - index);
-    int nextIndex = index + 1;
-    if (nextIndex >= length) nextIndex = voice.loop ? 0 : -1;
-    for (int side = 0; side < 2; ++side) {
-      int channel = channels == 2 ? side : 0;
-      float a = data[size_t(index * channels + channel)];
-      float b = nextIndex >= 0 ? data[size_t(nextIndex * channels + channel)] : 0.0f;
-      out[frame * 2 + side] += (a + (b - a) * frac) * gain;
+    const int index = int(position);
+    const float frac = float(position - index);
+    float* mixed = out + frame * 2;
+    if (position < lastFrame) {
+      const float* at = data + size_t(index) * size_t(channels);
+      if (channels == 2) {
+        mixed[0] += (at[0] + (at[2] - at[0]) * frac) * gain;
+        mixed[1] += (at[1] + (at[3] - at[1]) * frac) * gain;
+      } else {
+        const float value = at[0] + (at[channels] - at[0]) * frac;
+        mixed[0] += value * gain;
+        mixed[1] += value * gain;
+      }
+    } else {
+      const int nextIndex = index + 1 < length ? index + 1 : voice.loop ? 0 : -1;
+      for (int side = 0; side < 2; ++side) {
+        const int channel = channels == 2 ? side : 0;
+        const float a = data[size_t(index * channels + channel)];
+        const float b = nextIndex >= 0 ? data[size_t(nextIndex * channels + channel)] : 0.0f;
+        mixed[side] += (a + (b - a) * frac) * gain;
+      }
     }
-    voice.position += step;
-    if (voice.position >= length) {
+    position += step;
+    if (position >= length) {
       if (!voice.loop) {
         voice.finished = true;
         break;
       }
-      voice.position = std::fmod(voice.position, double(length));
+      position = std::fmod(position, double(length));
     }
   }
+  voice.position = position;
   voice.gain = target;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace engine {
@@ -80,6 +83,79 @@ TEST(Mixer, PitchSetsThePaceAndLoopsWrapWhileOnceEnds) {
   mixer.Mix(out.data(), 4800);
   EXPECT_NEAR(mixer.Position(wild), 0.3f, 1e-4f);
   EXPECT_EQ(mixer.Start(nullptr, 5, {}), 0u);
+}
+
+// The mixing loop written plainly, one voice at full master volume: what the mixer must add up to.
+struct PlainVoice {
+  std::vector<float> data;
+  int channels;
+  double position = 0;
+  float gain = -1;
+  bool finished = false;
+
+  void Mix(float* out, int frames, double step, bool loop, float target) {
+    const int length = int(data.size()) / channels;
+    float g = gain < 0 ? target : gain;
+    const float ramp = (target - g) / float(std::max(frames, 1));
+    for (int frame = 0; frame < frames; ++frame) {
+      g += ramp;
+      int index = int(position);
+      float frac = float(position - index);
+      int nextIndex = index + 1;
+      if (nextIndex >= length) nextIndex = loop ? 0 : -1;
+      for (int side = 0; side < 2; ++side) {
+        int channel = channels == 2 ? side : 0;
+        float a = data[size_t(index * channels + channel)];
+        float b = nextIndex >= 0 ? data[size_t(nextIndex * channels + channel)] : 0.0f;
+        out[frame * 2 + side] += (a + (b - a) * frac) * g;
+      }
+      position += step;
+      if (position >= length) {
+        if (!loop) {
+          finished = true;
+          break;
+        }
+        position = std::fmod(position, double(length));
+      }
+    }
+    gain = target;
+  }
+};
+
+TEST(Mixer, MixesEverySampleAsThePlainLoopDoes) {
+  struct Case {
+    int channels, frames, rate;
+    float pitch;
+    bool loop;
+  } cases[] = {
+      // At the output's rate and whole or half steps, a frame lands exactly on the clip's last one.
+      {1, 1000, kRate, 1.0f, false}, {2, 1000, kRate, 1.0f, true},  {1, 999, kRate, 0.5f, true},
+      {2, 333, kRate, 2.0f, true},   {1, 997, 44100, 1.37f, true},  {2, 997, 44100, 0.5f, false},
+      {1, 3, 44100, 2.9f, true},     {2, 2, kRate, 1.0f, true},     {1, 1, 44100, 0.3f, true},
+      {2, 1, 44100, 3.0f, false},    {1, 50, 44100, 0.0f, true},    {2, 4410, 44100, 1.09f, true},
+      {1, 777, 22050, 3.0f, true},
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> sample(-0.4f, 0.4f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.frames << " frames at " << c.rate << ", pitch " << c.pitch
+                                    << (c.loop ? ", looped" : ""));
+    std::vector<float> data(size_t(c.frames) * size_t(c.channels));
+    for (float& v : data) v = sample(random);
+    Mixer mixer(kRate);
+    VoiceId voice = mixer.Start(AudioClip::Create("Noise", data, c.channels, c.rate), 1, {0.8f, c.pitch, c.loop, nullptr});
+    PlainVoice plain{data, c.channels};
+    const double step = double(c.pitch) * c.rate / kRate;
+    for (int block : {256, 1, 73, 512, 300, 2048}) {
+      const float volume = block == 73 ? 0.35f : 0.8f;  // a volume change ramps over the next block
+      mixer.UpdateOwner(1, volume, c.pitch, nullptr);
+      std::vector<float> got(size_t(block) * 2), want(size_t(block) * 2, 0.0f);
+      mixer.Mix(got.data(), block);
+      if (!plain.finished) plain.Mix(want.data(), block, step, c.loop, volume);
+      ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float))) << "block of " << block;
+      ASSERT_EQ(mixer.IsPlaying(voice), !plain.finished);
+    }
+  }
 }
 
 }  // namespace
