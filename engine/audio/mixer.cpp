@@ -1,5 +1,7 @@
 #include "engine/audio/mixer.h"
 
+#include "engine/audio/float_lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -175,11 +177,17 @@ void Mixer::Mix(float* out, int frames) {
     if (!voice.paused && !voice.finished) MixVoice(voice, out, frames, master);
   }
   std::erase_if(voices_, [](const Voice& v) { return v.finished; });
-  float peak = 0;
-  for (int i = 0; i < frames * 2; ++i) {
-    out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    peak = std::max(peak, std::fabs(out[i]));
+  // Limited to full scale four samples at a time, each lane as std::clamp would.
+  using lanes::Float4;
+  const Float4 low = {-1, -1, -1, -1}, high = {1, 1, 1, 1};
+  const int samples = frames * 2;
+  int i = 0;
+  for (; i + 4 <= samples; i += 4) {
+    const Float4 v = lanes::Load(out + i);
+    lanes::Store(out + i, lanes::Select(v < low, low, lanes::Select(high < v, high, v)));
   }
+  for (; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  const float peak = lanes::LargestMagnitude(out, size_t(samples));
   lastPeak_ = peak;
 }
 

@@ -160,21 +160,7 @@ class NoteCache {
   std::vector<Note> notes_;
 };
 
-// The largest absolute value, four lanes at a time (the largest of any split is the same).
-float Largest(const std::vector<float>& samples) {
-  lanes::Int4 largest = {0, 0, 0, 0};
-  const size_t whole = samples.size() / 4 * 4;
-  for (size_t i = 0; i < whole; i += 4) {
-    const lanes::Int4 value = lanes::MagnitudeBits(Load(samples.data() + i));
-    // Compared as floats, a NaN is never larger, as in std::max.
-    const lanes::Int4 larger = Float4(largest) < Float4(value);
-    largest = (value & larger) | (largest & ~larger);
-  }
-  float result = 0;
-  for (int j = 0; j < 4; ++j) result = std::max(result, Float4(largest)[j]);
-  for (size_t i = whole; i < samples.size(); ++i) result = std::max(result, std::fabs(samples[i]));
-  return result;
-}
+float Largest(const std::vector<float>& samples) { return lanes::LargestMagnitude(samples.data(), samples.size()); }
 
 // Short fades at both ends and a peak of `peak`, so no clip starts, ends or plays harshly.
 std::vector<float> Finish(std::vector<float> samples, float peak) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -136,7 +137,7 @@ TEST(Mixer, MixesEverySampleAsThePlainLoopDoes) {
       {1, 777, 22050, 3.0f, true},
   };
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> sample(-0.4f, 0.4f);
+  std::uniform_real_distribution<float> sample(-1.6f, 1.6f);  // loud enough to be limited at times
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.frames << " frames at " << c.rate << ", pitch " << c.pitch
                                     << (c.loop ? ", looped" : ""));
@@ -152,7 +153,13 @@ TEST(Mixer, MixesEverySampleAsThePlainLoopDoes) {
       std::vector<float> got(size_t(block) * 2), want(size_t(block) * 2, 0.0f);
       mixer.Mix(got.data(), block);
       if (!plain.finished) plain.Mix(want.data(), block, step, c.loop, volume);
+      float peak = 0;
+      for (float& v : want) {
+        v = std::clamp(v, -1.0f, 1.0f);
+        peak = std::max(peak, std::fabs(v));
+      }
       ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float))) << "block of " << block;
+      ASSERT_EQ(mixer.lastPeak(), peak) << "block of " << block;
       ASSERT_EQ(mixer.IsPlaying(voice), !plain.finished);
     }
   }
