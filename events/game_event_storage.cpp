@@ -390,8 +390,9 @@ struct GameEventStorage::BackgroundSave {
   std::string error;         // "" when the file was replaced
 
   void Run(engine::AppendFile& journal) {
+    // `stored` is freed by the main thread that made it (FinishSave), not here: memory goes back
+    // to the allocator's pool it came from.
     const engine::Bytes bytes = engine::WriteEventList(stored);
-    stored.clear();
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     checkpoint.size = bytes.size();
     checkpoint.hash = Hash64(text);
