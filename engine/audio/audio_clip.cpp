@@ -44,9 +44,8 @@ void AudioClip::Repair() const {
 }
 
 float AudioClip::peak() const {
-  float peak = 0;
-  for (float value : data()) peak = std::max(peak, std::fabs(value));
-  return peak;
+  const std::vector<float>& samples = data();
+  return lanes::LargestMagnitude(samples.data(), samples.size());
 }
 
 }  // namespace engine
